@@ -53,7 +53,7 @@ def stars(rng, count):
 def motif(name, rng, glow):
     """One quiet shape per mood so the four are told apart at a glance."""
     if name == "dusk":  # a low sun behind haze bands
-        bands = "".join(f'<rect x="0" y="{y}" width="{W}" height="6" fill="{glow}" opacity="0.05"/>'
+        bands = "".join(f'<rect x="0" y="{y}" width="{W}" height="6" fill="{glow}" opacity="0.03"/>'
                         for y in range(900, 1280, 60))
         return f'<circle cx="{W * 0.3}" cy="1020" r="380" fill="url(#soft)" opacity="0.22"/>' + bands
     if name == "deep_blue":  # far orbits
