@@ -407,7 +407,7 @@ void Engine::Frame(float unscaledDt) {
     ++steps;
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(Time::fixedDeltaTime());
   }
-  if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = std::min<double>(fixedAccumulator_, Time::fixedDeltaTime());
+  if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;  // drop the backlog of a long stall
   // 5. frame steps
   for (size_t i = 0; i < live_.size(); ++i) {
     Component* c = live_[i];
