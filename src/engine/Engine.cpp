@@ -33,9 +33,13 @@ Engine::Engine() : previous_(g_engine) {
 }
 
 Engine::~Engine() {
+  Engine* outer = g_engine;
+  g_engine = this;  // teardown hooks may look for the engine
   DestroyAll();
   routines_.StopEverything();
-  if (g_engine == this) g_engine = previous_;
+  for (auto it = ownedSystems_.rbegin(); it != ownedSystems_.rend(); ++it) RemoveSystem(it->get());
+  ownedSystems_.clear();
+  g_engine = outer == this ? previous_ : outer;
 }
 
 Engine* Engine::Current() { return g_engine; }

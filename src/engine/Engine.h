@@ -88,6 +88,23 @@ class Engine {
 
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
+  // The engine's own instance of a system, made on first use (constructed with the
+  // engine) and kept until the engine goes, after every object.
+  template <class T>
+  T& GetSystem() {
+    if (T* t = FindSystem<T>()) return *t;
+    auto sys = std::make_unique<T>(*this);
+    T& ref = *sys;
+    AddSystem(sys.get());
+    ownedSystems_.push_back(std::move(sys));
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (auto& s : ownedSystems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
 
   // Runs one frame with the given unscaled frame time.
   void Frame(float unscaledDt);
@@ -155,6 +172,7 @@ class Engine {
   std::vector<DelayedDestroy> delayedDestroys_;
   bool destroyPending_ = false;
   std::vector<EngineSystem*> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
   std::map<std::string, SceneBuilder, std::less<>> scenes_;
   std::string sceneName_;
   std::string pendingScene_;
