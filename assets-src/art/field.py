@@ -146,7 +146,7 @@ def white():
 
 def sources():
     for kind in range(1, 5):
-        yield f"sprites/circle_{kind}.png", SIZE, SIZE, circle(kind)
+        yield f"sprites/circle{kind}.png", SIZE, SIZE, circle(kind)
     yield "sprites/circle_shadow.png", SIZE, SIZE, circle_shadow()
     yield "sprites/spike.png", SIZE, SIZE, spike()
     yield "sprites/spike_shadow.png", SIZE, SIZE, spike_shadow()

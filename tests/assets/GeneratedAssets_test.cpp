@@ -65,7 +65,7 @@ std::vector<SizeCase> AllPictures() {
   std::vector<SizeCase> cases;
   for (int i = 1; i <= 6; ++i) cases.push_back({"hero/ship_" + std::to_string(i) + ".png", 60, 80});
   cases.push_back({"hero/ship_shadow.png", 60, 80});
-  for (int i = 1; i <= 4; ++i) cases.push_back({"sprites/circle_" + std::to_string(i) + ".png", 200, 200});
+  for (int i = 1; i <= 4; ++i) cases.push_back({"sprites/circle" + std::to_string(i) + ".png", 200, 200});
   for (int i = 1; i <= 4; ++i) cases.push_back({"bg/bg_" + std::to_string(i) + ".png", 720, 1280});
   for (int i = 1; i <= 3; ++i) cases.push_back({"ads/card_" + std::to_string(i) + ".png", 720, 1280});
   cases.insert(cases.end(), {{"sprites/circle_shadow.png", 200, 200},
@@ -104,8 +104,8 @@ TEST(GeneratedAssets, EveryPictureExistsAtItsSize) {
 // The game takes a circle's radius from its sprite bounds: the art must reach every edge
 // at the middle and leave the corners empty, or the landing radius is off.
 TEST(GeneratedAssets, RoundSpritesFillTheirSquareEdgeToEdge) {
-  for (const char* key : {"sprites/circle_1.png", "sprites/circle_2.png", "sprites/circle_3.png",
-                          "sprites/circle_4.png", "sprites/spike.png", "ui/ring.png"}) {
+  for (const char* key : {"sprites/circle1.png", "sprites/circle2.png", "sprites/circle3.png",
+                          "sprites/circle4.png", "sprites/spike.png", "ui/ring.png"}) {
     SCOPED_TRACE(key);
     Image image = LoadImage(key);
     ASSERT_TRUE(image.Loaded());
