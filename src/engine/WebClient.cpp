@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -67,7 +69,14 @@ std::string WebClient::NormalizeUrl(std::string_view url, std::string& error) co
       error = "bad url (relative path outside the read-only folder)";
       return {};
     }
-    return FileUrl(def_.readOnlyFolder + "/" + std::string(url));
+    // file:// needs an absolute path; --assets may have been given relative.
+    std::error_code ec;
+    auto full = std::filesystem::absolute(def_.readOnlyFolder + "/" + std::string(url), ec);
+    if (ec) {
+      error = "bad url (" + ec.message() + ")";
+      return {};
+    }
+    return FileUrl(full.string());
   }
   // Spaces are common in hand-written links; curl refuses them raw.
   std::string out;

@@ -8,6 +8,8 @@ namespace {
 
 TEST(TerminationSignal, SigtermOnlySetsTheFlag) {
   using engine::TerminationSignal;
+  struct sigaction before {};
+  sigaction(SIGTERM, nullptr, &before);
   ASSERT_TRUE(TerminationSignal::Install());
   TerminationSignal::Clear();
   EXPECT_FALSE(TerminationSignal::Requested());
@@ -17,7 +19,7 @@ TEST(TerminationSignal, SigtermOnlySetsTheFlag) {
   TerminationSignal::Uninstall();
   struct sigaction current {};
   sigaction(SIGTERM, nullptr, &current);
-  EXPECT_EQ(current.sa_handler, SIG_DFL);
+  EXPECT_EQ(current.sa_handler, before.sa_handler);
 }
 
 }  // namespace

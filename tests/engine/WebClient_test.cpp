@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -265,6 +266,14 @@ TEST_F(WebClientTest, FileUrlsAndReadOnlyPathsReadTheSame) {
       tmp / "ro/bg/bg 1.png",
       "bg/bg 1.png",
   };
+  // --assets given as a relative folder still gives a proper file:// URL.
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.Path());
+  WebClient relative({.readOnlyFolder = "ro"});
+  auto fromRelative = relative.Get("bg/bg 1.png");
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(PollUntilDone(relative, fromRelative));
+  EXPECT_EQ(fromRelative->Text(), bytes) << fromRelative->Error();
   for (const std::string& url : ways) {
     SCOPED_TRACE(url);
     auto request = client.Get(url);
