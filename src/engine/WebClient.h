@@ -1,6 +1,7 @@
 #pragma once
 // Web requests on libcurl's multi interface, advanced by Poll once per frame on the
 // main thread. No threads, and Poll never waits on the network.
+#include "engine/EngineSystem.h"
 #include "engine/WebRequest.h"
 
 #include <cstddef>
@@ -21,10 +22,10 @@ struct WebClientDef {
   std::string readOnlyFolder;
 };
 
-class WebClient {
+class WebClient : public EngineSystem {
  public:
   explicit WebClient(WebClientDef def = {});
-  ~WebClient();  // ends what is still running with an error; callbacks do not run
+  ~WebClient() override;  // ends what is still running with an error; callbacks do not run
   WebClient(const WebClient&) = delete;
   WebClient& operator=(const WebClient&) = delete;
 
@@ -37,6 +38,8 @@ class WebClient {
   // Advances every transfer without blocking and runs the callbacks of those that ended.
   void Poll();
   std::size_t InFlight() const { return active_.size(); }
+  // Registered with the engine, it is polled in the frame just before routines run.
+  void BeforeRoutines() override { Poll(); }
 
   // The URL curl is given: spaces encoded, plain paths turned into file:// URLs.
   // Empty with `error` set when the text cannot be a URL.

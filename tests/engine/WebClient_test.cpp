@@ -1,6 +1,9 @@
 #include "engine/WebClient.h"
 
+#include "engine/Engine.h"
+#include "engine/Harness.h"
 #include "engine/Log.h"
+#include "engine/Routine.h"
 #include "engine/TempFolder.h"
 #include "engine/WebForm.h"
 
@@ -381,6 +384,32 @@ TEST(WebClientSilent, ReleaseAndClientShutdownEndPendingRequests) {
   EXPECT_TRUE(orphaned->HasError());
   orphaned->Release();  // after its client is gone: harmless
   EXPECT_FALSE(called);
+}
+
+}  // namespace
+
+namespace {
+
+struct Waiter : engine::Component {
+  ENGINE_COMPONENT(Waiter)
+};
+
+TEST(WebClientInEngine, RoutineAwaitsARequestPolledByTheFrame) {
+  TempFolder tmp;
+  WriteFile(tmp / "level.json", "[1]");
+  engine::Harness harness;
+  WebClient client({.readOnlyFolder = tmp.Path()});
+  harness.engine().AddSystem(&client);
+  auto* waiter = harness.engine().CreateGameObject("waiter")->AddComponent<Waiter>();
+  std::string got;
+  waiter->StartCoroutine([](WebClient& web, std::string& out) -> engine::Routine {
+    auto request = web.Get("level.json");
+    co_await engine::WaitUntil{[request] { return request->IsDone(); }};
+    out = request->Text();
+  }(client, got));
+  harness.Step();  // file:// ends in the first poll, and the routine resumes in that frame
+  EXPECT_EQ(got, "[1]");
+  harness.engine().RemoveSystem(&client);
 }
 
 }  // namespace
