@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "engine/Log.h"
@@ -32,7 +33,12 @@ bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 bool Finite(const Transform2D& t) {
   return Finite(t.position) && std::isfinite(t.rotation) && Finite(t.scale);
 }
-std::string Text(Vector2 v) { return std::to_string(v.x) + "," + std::to_string(v.y); }
+std::string Num(float f) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%g", static_cast<double>(f));
+  return text.data();
+}
+std::string Text(Vector2 v) { return Num(v.x) + "," + Num(v.y); }
 
 uint64_t PairKey(uint32_t a, uint32_t b) {
   return (static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
@@ -120,7 +126,7 @@ bool SetPolygon(b2PolygonShape& polygon, const b2Vec2* points, int count) {
 bool ValidShape(const TriggerShape& shape) {
   if (auto* c = std::get_if<CircleShape>(&shape)) {
     if (Finite(c->center) && std::isfinite(c->radius) && c->radius > 0) return true;
-    LogError("TriggerWorld bad circle radius " + std::to_string(c->radius));
+    LogError("TriggerWorld bad circle radius " + Num(c->radius));
     return false;
   }
   if (auto* b = std::get_if<BoxShape>(&shape)) {
@@ -687,7 +693,7 @@ bool TriggerWorld::LayersCollide(int layerA, int layerB) const {
 
 void TriggerWorld::Step(float dt) {
   if (!std::isfinite(dt) || dt < 0) {
-    LogError("TriggerWorld bad step " + std::to_string(dt));
+    LogError("TriggerWorld bad step " + Num(dt));
     return;
   }
   Impl& s = *impl_;
@@ -774,7 +780,7 @@ int TriggerWorld::OverlapPoint(Vector2 point, std::vector<ColliderId>& out,
 std::optional<CastHit> TriggerWorld::RayCast(Vector2 origin, Vector2 translation,
                                              const QueryFilter& filter) const {
   if (!Finite(origin) || !Finite(translation)) {
-    LogError("TriggerWorld bad ray " + Text(origin));
+    LogError("TriggerWorld bad ray " + Text(origin) + " " + Text(translation));
     return std::nullopt;
   }
   if (translation.x * translation.x + translation.y * translation.y < 1e-12f) return std::nullopt;
@@ -804,7 +810,7 @@ std::optional<CastHit> TriggerWorld::ShapeCast(const TriggerShape& shape,
                                                const Transform2D& transform, Vector2 translation,
                                                const QueryFilter& filter) const {
   if (!Finite(transform) || !Finite(translation)) {
-    LogError("TriggerWorld bad shape cast " + Text(transform.position));
+    LogError("TriggerWorld bad shape cast " + Text(transform.position) + " " + Text(translation));
     return std::nullopt;
   }
   if (!ValidShape(shape)) return std::nullopt;
