@@ -1,13 +1,13 @@
-// Counts heap allocations around steady-state trigger steps. The replaced global operator new
-// serves the whole unit_tests binary; it only counts while a test has switched counting on.
+// Counts heap allocations around steady-state trigger steps: operator new through the shared
+// test counter, and under the sanitizers also malloc, which Box2D uses directly.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/TriggerWorld.h"
+#include "support/AllocationCounter.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -18,29 +18,13 @@
 
 namespace {
 
-thread_local bool g_counting = false;
-std::atomic<long> g_allocations{0};
-
-void Note() {
-  if (g_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-void* Allocate(std::size_t size) {
-  Note();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  Note();
-  auto a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
+std::atomic<bool> g_countMalloc{false};
+std::atomic<long> g_mallocs{0};
 
 #ifdef ORBIT_COUNT_MALLOC
-// Box2D allocates with malloc, out of operator new's sight; the sanitizer's hooks see it.
-void MallocHook(const volatile void*, std::size_t) { Note(); }
+void MallocHook(const volatile void*, std::size_t) {
+  if (g_countMalloc.load(std::memory_order_relaxed)) g_mallocs.fetch_add(1, std::memory_order_relaxed);
+}
 void FreeHook(const volatile void*) {}
 const int g_hooksInstalled = __sanitizer_install_malloc_and_free_hooks(&MallocHook, &FreeHook);
 #endif
@@ -48,57 +32,40 @@ const int g_hooksInstalled = __sanitizer_install_malloc_and_free_hooks(&MallocHo
 class AllocationCount {
  public:
   AllocationCount() {
-    g_allocations = 0;
-    g_counting = true;
+    g_mallocs = 0;
+    g_countMalloc = true;
   }
-  ~AllocationCount() { g_counting = false; }
+  ~AllocationCount() { g_countMalloc = false; }
   AllocationCount(const AllocationCount&) = delete;
   AllocationCount& operator=(const AllocationCount&) = delete;
-  long Count() const { return g_allocations.load(); }
+  long News() const { return static_cast<long>(scope_.Count()); }
+  long Mallocs() const { return g_mallocs.load(); }
+
+ private:
+  testsupport::AllocationScope scope_;
 };
 
 }  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try { return Allocate(size); } catch (...) { return nullptr; }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try { return Allocate(size); } catch (...) { return nullptr; }
-}
-void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-  try { return AllocateAligned(size, a); } catch (...) { return nullptr; }
-}
-void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-  try { return AllocateAligned(size, a); } catch (...) { return nullptr; }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace engine {
 namespace {
 
 std::vector<int>* volatile g_sink = nullptr;
 
+void* volatile g_raw = nullptr;
+
 TEST(TriggerWorldAllocationTest, CounterSeesAllocations) {
   AllocationCount count;
   g_sink = new std::vector<int>(100);
   delete g_sink;
   g_sink = nullptr;
-  EXPECT_GT(count.Count(), 0);
+  EXPECT_GT(count.News(), 0);
+#ifdef ORBIT_COUNT_MALLOC
+  long before = count.Mallocs();
+  g_raw = std::malloc(16);
+  std::free(g_raw);
+  EXPECT_GT(count.Mallocs(), before);
+#endif
 }
 
 // A short level: 500 static pieces, a two-collider plane and a circling pickup that cross
@@ -144,8 +111,8 @@ TEST(TriggerWorldAllocationTest, SteadyStepsAndQueriesDoNotAllocate) {
   events = 0;
   AllocationCount count;
   period();
-  long allocations = count.Count();
-  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(count.News(), 0);
+  EXPECT_EQ(count.Mallocs(), 0);
   EXPECT_GT(events, 100);  // the run did cross pieces
 }
 
