@@ -52,9 +52,9 @@ TEST_F(TweenTest, FrameTimeSummedInFloatStillEndsOnTheLastFrame) {
   float value = 0;
   int completedAtFrame = -1;
   int frame = 0;
-  FloatTo(value, 1, 0.5f).OnComplete([&] { completedAtFrame = frame; });
-  for (frame = 1; frame <= 31; ++frame) tweens.Update(kFrame);
-  EXPECT_EQ(completedAtFrame, 30);
+  FloatTo(value, 1, 1).OnComplete([&] { completedAtFrame = frame; });
+  for (frame = 1; frame <= 61; ++frame) tweens.Update(kFrame);  // sums to 0.9999997
+  EXPECT_EQ(completedAtFrame, 60);
 }
 
 TEST_F(TweenTest, VectorAndColorTweensMoveEveryComponent) {
@@ -432,8 +432,8 @@ TEST_F(TweenTest, CallbackReplacingItsOwnCallbackIsSafe) {
   int first = 0, second = 0;
   Tween t;
   t = FloatTo(a, 1, 1).OnUpdate([&] {
-    ++first;
-    t.OnUpdate([&] { ++second; });  // destroys the running function if not guarded
+    t.OnUpdate([&] { ++second; });
+    ++first;  // reads this lambda's captures after replacing it
   });
   Run(0.5f, 0.25f);
   EXPECT_EQ(first, 1);
