@@ -112,7 +112,7 @@ AudioVoice AudioSystem::Start(const AudioClip* clip, float volume, bool loop) {
 int AudioSystem::OldestChannel() const {
   int oldest = -1, oldestLoop = -1;
   for (int i = 0; i < kChannels; ++i) {
-    int& best = oldest;
+    int& best = channels[i].loop ? oldestLoop : oldest;
     if (best < 0 || channels[i].id < channels[best].id) best = i;
   }
   return oldest >= 0 ? oldest : std::max(oldestLoop, 0);
