@@ -2,7 +2,8 @@
 // Handle to a timeline of tweens and callbacks, built before its first Update.
 // Tweens handed to a sequence are played by it: their own handles stay valid (Kill on
 // one stops just that tween inside the sequence) and their OnComplete runs each time
-// the sequence passes their end. Like Tween, safe to use after the sequence ended.
+// the sequence passes their end. A tween is measured when it is added: set its delay,
+// loops and duration first. Like Tween, safe to use after the sequence ended.
 #include <cstdint>
 #include <functional>
 

@@ -14,7 +14,7 @@ namespace engine {
 
 namespace {
 constexpr uint32_t kNone = kNoTween;
-// Frame times summed in float fall a hair short of a round wait (30 x 1/60 < 0.5):
+// Frame times summed in float fall a hair short of a round wait (60 x 1/60 < 1):
 // anything this close to an end counts as reaching it.
 constexpr float kTimeEpsilon = 1e-5f;
 
@@ -33,6 +33,7 @@ void Invoke(std::function<void()>& slot) {
 
 template <class Fn>
 void TweenManager::Impl::Guarded(uint32_t root, Fn&& fn) {
+  ++busy;
   try {
     fn();
   } catch (const std::exception& e) {
@@ -42,6 +43,7 @@ void TweenManager::Impl::Guarded(uint32_t root, Fn&& fn) {
     LogThrow("unknown exception");
     MarkDead(root);
   }
+  --busy;
 }
 
 // ---- records ----
@@ -392,12 +394,12 @@ void TweenManager::Impl::KillAll(bool complete) {
 // ---- frame ----
 
 void TweenManager::Impl::Update(float dt) {
-  if (updating) {
+  // Its sweep frees records, which must not happen under a running callback.
+  if (busy > 0) {
     LogWarning("tween update ignored: called from a tween callback");
     return;
   }
   if (!(dt > 0.f)) dt = 0.f;  // negative or NaN
-  updating = true;
   const size_t count = active.size();
   for (size_t i = 0; i < count; ++i) {
     const uint32_t index = active[i];
@@ -418,7 +420,6 @@ void TweenManager::Impl::Update(float dt) {
     active[kept++] = index;
   }
   active.resize(kept);
-  updating = false;
 }
 
 // ---- builders ----

@@ -65,7 +65,7 @@ struct TweenManager::Impl {
   std::deque<Record> records;
   std::vector<uint32_t> freeList;
   std::vector<uint32_t> active;  // top level, in creation order
-  bool updating = false;
+  int busy = 0;  // depth of game code (callbacks, getters, setters) running under us
 
   Record* Find(uint32_t index, uint32_t generation);
   bool Still(uint32_t index, uint32_t generation) const;

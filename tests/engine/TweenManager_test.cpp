@@ -452,6 +452,22 @@ TEST_F(TweenTest, CompletingKillFromItsOwnCallbackRunsOnce) {
   EXPECT_EQ(completed, 1);
 }
 
+TEST_F(TweenTest, UpdateCalledFromACallbackIsRefused) {
+  LogCapture log;
+  float a = 0, b = 0;
+  int firstCalls = 0;
+  Tween t = FloatTo(a, 1, 1).OnComplete([&] {
+    ++firstCalls;
+    tweens.Update(kFrame);  // would free this very record
+    FloatTo(b, 1, 0.1f);    // and hand it to this tween, callback and all
+  });
+  t.Kill(true);
+  Run(0.2f);
+  EXPECT_EQ(firstCalls, 1);
+  EXPECT_EQ(b, 1);
+  EXPECT_TRUE(log.Contains("tween update ignored"));
+}
+
 TEST_F(TweenTest, ThrowingCallbackIsLoggedOnceAndKillsOnlyItsTween) {
   LogCapture log;
   float a = 0, b = 0, c = 0;
