@@ -264,12 +264,12 @@ TEST_F(TweenTest, DeadTargetInsideASequenceStopsOnlyThatTween) {
 
 TEST_F(TweenTest, KillTargetKillsOnlyThatTargetsTweens) {
   int keyA = 0, keyB = 0;
-  float a1 = 0, a2 = 0, b = 0, free = 0, inSequence = 0;
+  float a1 = 0, a2 = 0, b = 0, untargeted = 0, inSequence = 0;
   int completed = 0;
   FloatTo(a1, 1, 1).SetTarget(&keyA).OnComplete([&] { ++completed; });
   FloatTo(a2, 1, 1).SetTarget(&keyA).OnComplete([&] { ++completed; });
   FloatTo(b, 1, 1).SetTarget(&keyB);
-  FloatTo(free, 1, 1);
+  FloatTo(untargeted, 1, 1);
   Sequence s = tweens.CreateSequence().Append(FloatTo(inSequence, 1, 1).SetTarget(&keyA));
   Run(0.5f);
   const float half = a1;
@@ -284,7 +284,7 @@ TEST_F(TweenTest, KillTargetKillsOnlyThatTargetsTweens) {
   EXPECT_EQ(a1, half);
   EXPECT_EQ(inSequence, half);
   EXPECT_EQ(b, 1);
-  EXPECT_EQ(free, 1);
+  EXPECT_EQ(untargeted, 1);
 }
 
 TEST_F(TweenTest, KillTargetCompletingJumpsToEndAndRunsCallbacks) {
