@@ -1,0 +1,51 @@
+#pragma once
+// Where drawing goes: an off-screen framebuffer with a colour texture, or the screen
+// (the default framebuffer, owned by Window and sized to the drawable).
+#include <memory>
+
+#include "engine/Math.h"
+#include "engine/gfx/Image.h"
+
+namespace engine {
+
+class Texture;
+
+class RenderTarget {
+ public:
+  // nullptr and one log line when the driver rejects the framebuffer. Sizes below 1 become 1.
+  static std::unique_ptr<RenderTarget> Create(int width, int height);
+  ~RenderTarget();
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+
+  bool IsScreen() const { return screen_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // width / height; 1 while the target has no area (a minimised window).
+  float Aspect() const { return width_ > 0 && height_ > 0 ? float(width_) / float(height_) : 1.f; }
+  // Null for the screen.
+  const std::shared_ptr<Texture>& ColorTexture() const { return color_; }
+
+  // Binds the framebuffer and sets the viewport to the whole target.
+  void Bind() const;
+  void Clear(Color color) const;
+  // Keeps the same colour Texture object so sprites that show it stay valid. No-op for the
+  // screen and when the size is unchanged.
+  void Resize(int width, int height);
+  // Reads the finished pixels (call before swapping the screen), top row first.
+  Image ReadPixels(bool withAlpha = false) const;
+
+ private:
+  friend class Window;
+  RenderTarget() = default;
+  static std::unique_ptr<RenderTarget> CreateScreen();
+  void SetScreenSize(int width, int height);
+
+  bool screen_ = false;
+  unsigned framebuffer_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  std::shared_ptr<Texture> color_;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// A GL texture. Every texture holds PREMULTIPLIED alpha and is stored bottom row first,
+// so UV (0,0) is the bottom-left of the image for files, atlases and render targets alike.
+// Draw with glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); SpriteBatch does.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Texture {
+ public:
+  enum class Filter { Linear, Nearest };
+
+  // Straight-alpha RGBA, top row first (the usual image order); premultiplied on upload.
+  static std::shared_ptr<Texture> FromPixels(const uint8_t* rgba, int width, int height,
+                                             std::string name, Filter filter = Filter::Linear);
+  // PNG/JPEG through SDL2_image. A missing, corrupt or oversized file gives the placeholder
+  // and one log line, never null.
+  static std::shared_ptr<Texture> Load(const std::string& path);
+  // Magenta/black checker, 64x64 in 8-pixel cells, nearest filtering so it reads as "missing".
+  static std::shared_ptr<Texture> Placeholder();
+  // Uninitialised storage, for render targets and atlas pages.
+  static std::shared_ptr<Texture> CreateEmpty(int width, int height, std::string name,
+                                              Filter filter = Filter::Linear);
+
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  unsigned Id() const { return id_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  const std::string& Name() const { return name_; }
+  bool IsPlaceholder() const { return placeholder_; }
+
+  // Premultiplied RGBA, rows bottom first, into the rectangle at (x, y) from the bottom-left.
+  void UpdateRegion(int x, int y, int width, int height, const uint8_t* premultipliedRgba);
+  // New storage of another size; contents are undefined afterwards. Sizes below 1 become 1.
+  void Reallocate(int width, int height);
+
+ private:
+  Texture() = default;
+  static std::shared_ptr<Texture> Upload(const uint8_t* premultipliedBottomUp, int width,
+                                         int height, std::string name, Filter filter);
+
+  unsigned id_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  std::string name_;
+  bool placeholder_ = false;
+};
+
+}  // namespace engine
