@@ -31,6 +31,10 @@ class Sequence {
   // count: 1 plays once, -1 loops forever; each loop rewinds the tweens to their start.
   Sequence& SetLoops(int count);
   Sequence& SetTarget(const void* target, TargetAlive alive = {});
+  template <class T>
+  Sequence& SetTarget(const Ref<T>& target) {
+    return SetTarget(target.Raw(), [life = target.Life()] { return !life.expired(); });
+  }
   Sequence& OnComplete(std::function<void()> callback);
 
   // complete=true runs what is left: callbacks fire, tweens jump to their end.

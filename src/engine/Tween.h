@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/Ease.h"
+#include "engine/Handle.h"
 #include "engine/TweenValue.h"
 
 namespace engine {
@@ -34,6 +35,11 @@ class Tween {
   Tween& SetLoops(int count, LoopType type = LoopType::Restart);
   // target keys KillTarget(); alive, when given, is asked before every step.
   Tween& SetTarget(const void* target, TargetAlive alive = {});
+  // Keyed by the object, and stops once the engine destroyed it.
+  template <class T>
+  Tween& SetTarget(const Ref<T>& target) {
+    return SetTarget(target.Raw(), [life = target.Life()] { return !life.expired(); });
+  }
   Tween& OnComplete(std::function<void()> callback);
   // Runs after every step that wrote the value.
   Tween& OnUpdate(std::function<void()> callback);

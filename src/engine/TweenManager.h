@@ -10,16 +10,21 @@
 #include <memory>
 #include <utility>
 
+#include "engine/EngineSystem.h"
 #include "engine/Sequence.h"
 #include "engine/Tween.h"
 #include "engine/TweenValue.h"
 
 namespace engine {
 
-class TweenManager {
+class Engine;
+
+// As an engine system it steps in frame step 6, after routines and delayed calls.
+class TweenManager : public EngineSystem {
  public:
   TweenManager();
-  ~TweenManager();
+  explicit TweenManager(Engine&) : TweenManager() {}
+  ~TweenManager() override;
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
 
@@ -35,6 +40,7 @@ class TweenManager {
 
   // scaledDt is game time: 0 freezes every tween. Negative counts as 0.
   void Update(float scaledDt);
+  void AfterRoutines(float scaledDt) override { Update(scaledDt); }
 
   // Kills every tween and sequence whose target is target, including tweens inside
   // sequences; returns how many. A null target matches nothing.

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameObject.h"
+#include "engine/Harness.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 
 namespace engine {
 namespace {
@@ -148,6 +151,7 @@ TEST_F(TweenTest, StaleHandleDoesNotReachATweenReusingItsRecord) {
 }
 
 struct LoopCase {
+  const char* name;
   LoopType type;
   int loops;
   float at;
@@ -172,14 +176,15 @@ TEST_P(TweenLoopTest, ValueAtTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loops, TweenLoopTest,
-    ::testing::Values(LoopCase{LoopType::Restart, 2, 0.5f, 5, true},
-                      LoopCase{LoopType::Restart, 2, 1.25f, 2.5f, true},  // started over
-                      LoopCase{LoopType::Restart, 2, 2.f, 10, false},
-                      LoopCase{LoopType::Restart, -1, 10.25f, 2.5f, true},
-                      LoopCase{LoopType::Yoyo, 2, 1.25f, 7.5f, true},  // on its way back
-                      LoopCase{LoopType::Yoyo, 2, 2.f, 0, false},      // ends where it began
-                      LoopCase{LoopType::Yoyo, 3, 3.f, 10, false},
-                      LoopCase{LoopType::Yoyo, -1, 11.25f, 7.5f, true}));
+    ::testing::Values(LoopCase{"RestartFirstLoop", LoopType::Restart, 2, 0.5f, 5, true},
+                      LoopCase{"RestartStartedOver", LoopType::Restart, 2, 1.25f, 2.5f, true},
+                      LoopCase{"RestartEnds", LoopType::Restart, 2, 2.f, 10, false},
+                      LoopCase{"RestartEndless", LoopType::Restart, -1, 10.25f, 2.5f, true},
+                      LoopCase{"YoyoOnItsWayBack", LoopType::Yoyo, 2, 1.25f, 7.5f, true},
+                      LoopCase{"YoyoEvenEndsAtStart", LoopType::Yoyo, 2, 2.f, 0, false},
+                      LoopCase{"YoyoOddEndsAtEnd", LoopType::Yoyo, 3, 3.f, 10, false},
+                      LoopCase{"YoyoEndless", LoopType::Yoyo, -1, 11.25f, 7.5f, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTest, LongFrameCrossingSeveralLoopsLandsInTheRightOne) {
   float value = 0;
@@ -245,13 +250,12 @@ TEST_F(TweenTest, DeadTargetStopsWithoutTouchingIt) {
 
 TEST_F(TweenTest, DeadTargetInsideASequenceStopsOnlyThatTween) {
   auto target = std::make_shared<float>(0.f);
-  std::weak_ptr<float> weak = target;
   float* raw = target.get();
   float other = 0;
   int calls = 0;
   Sequence s = tweens.CreateSequence();
   s.Append(tweens.To([raw] { return *raw; }, [raw](float v) { *raw = v; }, 1.f, 1)
-               .SetTarget(raw, [weak] { return !weak.expired(); }))
+               .SetTarget(Ref<float>(target, raw)))
       .Join(FloatTo(other, 1, 1))
       .AppendCallback([&] { ++calls; });
   Run(0.5f);
@@ -501,6 +505,36 @@ TEST_F(TweenTest, KillAllCompletingEndsEverything) {
   EXPECT_EQ(b, 2);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(tweens.ActiveCount(), 0);
+}
+
+TEST(TweenInEngine, StepsWithGameTimeAndStopsWhenItsObjectIsDestroyed) {
+  Harness h;
+  TweenManager& tweens = h.engine().GetSystem<TweenManager>();
+  auto moveUp = [&tweens](GameObject* object) {
+    Transform* t = &object->transform();
+    return tweens.To<Vector3>([t] { return t->position(); }, [t](Vector3 p) { t->SetPosition(p); },
+                              {0, 10, 0}, 1)
+        .SetEase(Ease::Linear)
+        .SetTarget(object->Self());
+  };
+  GameObject* kept = h.engine().CreateGameObject("kept");
+  GameObject* doomed = h.engine().CreateGameObject("doomed");
+  moveUp(kept);
+  Tween doomedMove = moveUp(doomed);
+  h.RunFrames(30);
+  EXPECT_NEAR(kept->transform().position().y, 5, 0.2f);
+
+  Time::SetTimeScale(0);
+  const float frozen = kept->transform().position().y;
+  h.RunFrames(30);
+  Time::SetTimeScale(1);
+  EXPECT_EQ(kept->transform().position().y, frozen);
+
+  h.engine().Destroy(doomed);
+  h.RunFrames(40);  // under AddressSanitizer, a write to the destroyed transform fails here
+  EXPECT_FALSE(doomedMove.IsActive());
+  EXPECT_EQ(kept->transform().position().y, 10);
+  EXPECT_EQ(tweens.KillTarget(kept), 0);
 }
 
 }  // namespace
