@@ -25,16 +25,18 @@ class GlTestContext {
 };
 
 class GlTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  RenderTarget& Screen() { return window_->Screen(); }
+ public:
   // View-projection in pixels: (0,0) bottom-left, (kWidth, kHeight) top-right.
   static Matrix4 PixelProjection(int width = GlTestContext::kWidth,
                                  int height = GlTestContext::kHeight);
   // Pixel at (x, y) counted from the bottom-left, as GL and our layout space count.
   static std::array<uint8_t, 4> At(const Image& image, int x, int yFromBottom);
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  RenderTarget& Screen() { return window_->Screen(); }
   // A fresh folder removed after the test.
   const std::filesystem::path& TempDir();
   void WriteFile(const std::filesystem::path& path, const std::string& text);
