@@ -50,10 +50,11 @@ std::unique_ptr<Font> Font::FromFiles(const std::vector<FontFile>& files) {
     return font;
   }
   font->ttfInitialised_ = true;
+  std::string failed;
   for (const auto& file : files) {
     TTF_Font* probe = TTF_OpenFontIndex(file.path.c_str(), kProbeSize, file.faceIndex);
     if (!probe) {
-      LogWarning("font open-failed " + file.path + " " + TTF_GetError());
+      failed += " " + file.path;
       continue;
     }
     Face face;
@@ -61,7 +62,9 @@ std::unique_ptr<Font> Font::FromFiles(const std::vector<FontFile>& files) {
     face.probe = probe;
     font->faces_.push_back(std::move(face));
   }
-  if (font->faces_.empty()) LogError("font no-usable-face text-will-be-empty");
+  // One line either way: a face short, or no text at all.
+  if (font->faces_.empty()) LogError("font no-usable-face text-will-be-empty" + failed);
+  else if (!failed.empty()) LogWarning("font open-failed" + failed);
   return font;
 }
 

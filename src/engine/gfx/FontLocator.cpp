@@ -5,16 +5,25 @@
 namespace engine {
 
 std::optional<FontFile> FontLocator::Find(std::string_view pattern) {
-  if (!FcInit()) return std::nullopt;
+  // A config of our own, destroyed after the lookup: fontconfig's process-wide one is never
+  // freed and reads as a leak. Lookups happen once per font, at start-up.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return std::nullopt;
   std::string text(pattern);
   FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()));
-  if (!query) return std::nullopt;
-  FcConfigSubstitute(nullptr, query, FcMatchPattern);
+  if (!query) {
+    FcConfigDestroy(config);
+    return std::nullopt;
+  }
+  FcConfigSubstitute(config, query, FcMatchPattern);
   FcDefaultSubstitute(query);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, query, &result);
+  FcPattern* match = FcFontMatch(config, query, &result);
   FcPatternDestroy(query);
-  if (!match) return std::nullopt;
+  if (!match) {
+    FcConfigDestroy(config);
+    return std::nullopt;
+  }
   std::optional<FontFile> found;
   FcChar8* file = nullptr;
   if (result == FcResultMatch && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
@@ -24,6 +33,7 @@ std::optional<FontFile> FontLocator::Find(std::string_view pattern) {
     found = FontFile{reinterpret_cast<const char*>(file), index};
   }
   FcPatternDestroy(match);
+  FcConfigDestroy(config);
   return found;
 }
 
