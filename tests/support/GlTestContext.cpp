@@ -17,7 +17,7 @@ Window* GlTestContext::Get() {
     def.height = kHeight;
     def.hidden = true;
     def.highDpi = false;
-    def.vsync = false;
+    def.vsync = true;  // as the game asks; headless it must still report no vsync
     return Window::Create(def);
   }();
   return window.get();
