@@ -1,10 +1,13 @@
 #include "engine/gfx/SpriteBatch.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "engine/gfx/RenderStats.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/Texture.h"
+#include "engine/gfx/Font.h"
+#include "support/AllocationCounter.h"
 #include "support/GlTestContext.h"
 
 namespace engine {
@@ -132,6 +135,36 @@ TEST_F(SpriteBatchTest, ViewProjectionChangeFlushesWhatCameBefore) {
   EXPECT_TRUE(ColorNear(At(frame, 10, 10), {255, 0, 0, 255}));
   EXPECT_TRUE(ColorNear(At(frame, 110, 10), {255, 0, 0, 255}));
   EXPECT_TRUE(ColorNear(At(frame, 60, 10), {0, 0, 0, 255}));
+}
+
+TEST_F(SpriteBatchTest, WarmedUpFrameOfSpritesAndSeenTextAllocatesNothing) {
+  if (!AllocationCounter::Available()) GTEST_SKIP() << "needs the sanitizer allocator hooks";
+  auto a = Solid(255, 0, 0), b = Solid(0, 255, 0);
+  Sprite sa = Sprite::FromTexture(a, {0.5f, 0.5f}, 1), sb = Sprite::FromTexture(b, {0.5f, 0.5f}, 1);
+  auto font = Font::Create();
+  TextStyle style;
+  style.size = 20;
+  style.align = TextAlign::Center;
+  auto frame = [&] {
+    batch->Begin(PixelProjection());
+    for (int i = 0; i < 600; ++i)
+      batch->Draw(i % 3 ? sa : sb, Matrix4::TRS({float(i % 180), float(i % 320), 0}, {0, 0, float(i)}, {1, 1, 1}),
+                  Color{1, 1, 1, 0.5f}, i % 2 == 0);
+    font->Draw(*batch, "Score 12 \xE5\x88\x86\n\xE6\x9C\x80\xE9\xAB\x98 34", Rect{0, 0, 180, 320}, style);
+  };
+  frame();
+  batch->End();
+  // Only our collection is counted: the driver may allocate inside the GL calls of End().
+  AllocationCounter counter;
+  counter.Start();
+  void* volatile probe = std::malloc(16);  // proves the counter sees this thread's allocations
+  std::free(probe);
+  ASSERT_EQ(counter.Stop(), 1);
+  counter.Start();
+  frame();
+  long allocations = counter.Stop();
+  batch->End();
+  EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace
