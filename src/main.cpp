@@ -1,2 +1,128 @@
+// Command line and start of Orbit Leap.
+#include <SDL.h>
+
 #include <cstdio>
-int main() { std::puts("orbitleap: not built yet"); return 0; }
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/Application.h"
+#include "engine/Assets.h"
+#include "engine/HostPlatform.h"
+#include "engine/Log.h"
+#include "engine/ServiceHost.h"
+#include "engine/Settings.h"
+#include "engine/TerminationSignal.h"
+#include "scenes/SceneCatalog.h"
+
+namespace {
+
+const char* kHelp =
+    "usage: orbitleap [options]\n"
+    "  --headless            offscreen video and silent audio (no display needed)\n"
+    "  --no-render           run the frames without any drawing\n"
+    "  --frames N            stop after N frames\n"
+    "  --fixed-dt S          every frame advances S seconds of game time\n"
+    "  --seed N              seed for every random choice of the game\n"
+    "  --window WxH          window size in points (default 450x800)\n"
+    "  --screenshot FILE     save the last frame as PNG\n"
+    "  --report              print one JSON line at exit (frames, frame times, game figures)\n"
+    "  --assets DIR          the read-only data folder (default: assets/ next to the binary)\n"
+    "  --data-dir DIR        the writable data folder (default: the user's preference folder)\n"
+    "  --lang en|zh          the device language\n"
+    "  --gameservices MODE   'offline' makes the game-services sign-in fail\n"
+    "  --scene NAME          start in this scene instead of the start-up scene\n"
+    "  --help                this text\n";
+
+bool ParseSize(std::string_view s, int& w, int& h) {
+  size_t x = s.find('x');
+  if (x == std::string_view::npos) return false;
+  w = std::atoi(std::string(s.substr(0, x)).c_str());
+  h = std::atoi(std::string(s.substr(x + 1)).c_str());
+  return w > 0 && h > 0;
+}
+
+std::string DefaultAssets(const char* argv0) {
+  if (char* base = SDL_GetBasePath()) {
+    std::string dir = std::string(base) + "assets";
+    SDL_free(base);
+    return dir;
+  }
+  (void)argv0;
+  return "assets";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::AppConfig config;
+  orbit::LaunchOptions launch;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto next = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "orbitleap: %s needs a value\n", what);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    } else if (a == "--headless") {
+      config.headless = true;
+    } else if (a == "--no-render") {
+      config.noRender = true;
+    } else if (a == "--frames") {
+      config.frames = std::atoi(next("--frames"));
+    } else if (a == "--fixed-dt") {
+      config.fixedDt = static_cast<float>(std::atof(next("--fixed-dt")));
+    } else if (a == "--seed") {
+      launch.seed = static_cast<uint32_t>(std::strtoul(next("--seed"), nullptr, 10));
+      launch.hasSeed = true;
+    } else if (a == "--window") {
+      if (!ParseSize(next("--window"), config.windowWidth, config.windowHeight)) {
+        std::fprintf(stderr, "orbitleap: --window wants WxH\n");
+        return 2;
+      }
+    } else if (a == "--screenshot") {
+      config.screenshot = next("--screenshot");
+    } else if (a == "--report") {
+      config.report = true;
+    } else if (a == "--assets") {
+      config.assetsDir = next("--assets");
+    } else if (a == "--data-dir") {
+      launch.dataDir = next("--data-dir");
+    } else if (a == "--lang") {
+      launch.lang = next("--lang");
+    } else if (a == "--gameservices") {
+      launch.gameServicesOffline = std::string_view(next("--gameservices")) == "offline";
+    } else if (a == "--scene") {
+      launch.scene = next("--scene");
+    } else {
+      std::fprintf(stderr, "orbitleap: unknown option %s (see --help)\n", argv[i]);
+      return 2;
+    }
+  }
+  if (config.assetsDir.empty()) config.assetsDir = DefaultAssets(argv[0]);
+  engine::Assets::SetRoot(config.assetsDir);
+
+  engine::Application app(config);
+  if (!app.Init()) return 1;
+  int rc = 0;
+  {
+    engine::ServiceHost services(engine::ServiceHostDef{.assetsDir = config.assetsDir,
+                                                        .dataDir = launch.dataDir,
+                                                        .language = launch.lang,
+                                                        .gameServicesOffline = launch.gameServicesOffline,
+                                                        .openUrls = !config.headless});
+    services.AttachTo(app.engine());
+    engine::TerminationSignal::Install();
+    app.OnSuspend([&services] { services.settings().SaveIfDirty(); });
+    app.QuitWhen([&services] { return engine::TerminationSignal::Requested() || services.host().QuitRequested(); });
+    if (!orbit::SceneCatalog::Start(app, launch)) return 1;
+    rc = app.Run();
+    app.Shutdown();  // the scene goes while the services it uses are still here
+  }
+  return rc;
+}

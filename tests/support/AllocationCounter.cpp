@@ -1,52 +1,47 @@
 #include "support/AllocationCounter.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORBIT_HAS_ALLOCATOR_HOOKS 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ORBIT_HAS_ALLOCATOR_HOOKS 1
-#endif
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
-#ifdef ORBIT_HAS_ALLOCATOR_HOOKS
-#include <sanitizer/allocator_interface.h>
-#endif
-
-namespace engine {
 namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<size_t> g_count{0};
 
-// Per thread: the GL driver's worker threads allocate on their own schedule.
-thread_local bool t_counting = false;
-thread_local long t_count = 0;
-
-#ifdef ORBIT_HAS_ALLOCATOR_HOOKS
-void OnMalloc(const volatile void*, size_t) {
-  if (t_counting) ++t_count;
+void* Allocate(size_t n) {
+  if (g_counting.load(std::memory_order_relaxed)) g_count.fetch_add(1, std::memory_order_relaxed);
+  if (n == 0) n = 1;
+  if (void* p = std::malloc(n)) return p;
+  throw std::bad_alloc();
 }
-void OnFree(const volatile void*) {}
-
-bool InstallHooks() {
-  static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
-  return installed;
-}
-#else
-bool InstallHooks() { return false; }
-#endif
-
 }  // namespace
 
-bool AllocationCounter::Available() { return InstallHooks(); }
-
-void AllocationCounter::Start() {
-  InstallHooks();
-  t_count = 0;
-  t_counting = true;
+void* operator new(size_t n) { return Allocate(n); }
+void* operator new[](size_t n) { return Allocate(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
 }
-
-long AllocationCounter::Stop() {
-  t_counting = false;
-  return t_count;
+void* operator new[](size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
 }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
-}  // namespace engine
+namespace testsupport {
+AllocationScope::AllocationScope() {
+  g_count = 0;
+  g_counting = true;
+}
+AllocationScope::~AllocationScope() { g_counting = false; }
+size_t AllocationScope::Count() const { return g_count.load(); }
+}  // namespace testsupport

@@ -1,15 +1,17 @@
 #pragma once
-// Counts heap allocations made by the calling thread between Start() and Stop(), to check
-// that a warmed-up frame allocates nothing. Needs AddressSanitizer's allocator hooks; without
-// them Available() is false and callers skip.
-namespace engine {
+// Counts heap allocations made while a scope is open. The whole test binary shares one
+// replaced operator new; counting is off unless a scope is open.
+#include <cstddef>
 
-class AllocationCounter {
+namespace testsupport {
+
+class AllocationScope {
  public:
-  static bool Available();
-  void Start();
-  // Allocations since Start().
-  long Stop();
+  AllocationScope();
+  ~AllocationScope();
+  AllocationScope(const AllocationScope&) = delete;
+  AllocationScope& operator=(const AllocationScope&) = delete;
+  size_t Count() const;
 };
 
-}  // namespace engine
+}  // namespace testsupport

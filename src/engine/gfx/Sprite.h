@@ -2,6 +2,7 @@
 // A region of a texture with a pivot and a scale, as sprite renderers and UI images use it.
 #include <array>
 #include <memory>
+#include <string>
 
 #include "engine/Math.h"
 
@@ -14,6 +15,7 @@ struct Sprite {
   Rect rect;                        // in texture pixels, from the bottom-left corner
   Vector2 pivot = {0.5f, 0.5f};     // normalised within rect; (0,0) bottom-left
   float pixelsPerUnit = 100;        // texture pixels per world unit
+  std::string name;                 // file stem ("circle1"), as scene tools read it
 
   // The whole texture.
   static Sprite FromTexture(std::shared_ptr<Texture> texture, Vector2 pivot = {0.5f, 0.5f},

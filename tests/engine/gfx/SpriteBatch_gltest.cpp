@@ -1,6 +1,5 @@
 #include "engine/gfx/SpriteBatch.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "engine/gfx/RenderStats.h"
@@ -138,7 +137,6 @@ TEST_F(SpriteBatchTest, ViewProjectionChangeFlushesWhatCameBefore) {
 }
 
 TEST_F(SpriteBatchTest, WarmedUpFrameOfSpritesAndSeenTextAllocatesNothing) {
-  if (!AllocationCounter::Available()) GTEST_SKIP() << "needs the sanitizer allocator hooks";
   auto a = Solid(255, 0, 0), b = Solid(0, 255, 0);
   Sprite sa = Sprite::FromTexture(a, {0.5f, 0.5f}, 1), sb = Sprite::FromTexture(b, {0.5f, 0.5f}, 1);
   auto font = Font::Create();
@@ -154,17 +152,17 @@ TEST_F(SpriteBatchTest, WarmedUpFrameOfSpritesAndSeenTextAllocatesNothing) {
   };
   frame();
   batch->End();
-  // Only our collection is counted: the driver may allocate inside the GL calls of End().
-  AllocationCounter counter;
-  counter.Start();
-  void* volatile probe = std::malloc(16);  // proves the counter sees this thread's allocations
-  std::free(probe);
-  ASSERT_EQ(counter.Stop(), 1);
-  counter.Start();
-  frame();
-  long allocations = counter.Stop();
+  // Only our collection is counted: the driver may allocate inside the GL calls of End(),
+  // so let it go idle first.
+  Screen().ReadPixel(0, 0);
+  size_t allocations = 0;
+  {
+    testsupport::AllocationScope scope;
+    frame();
+    allocations = scope.Count();
+  }
   batch->End();
-  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace

@@ -1,0 +1,167 @@
+#include "engine/Application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/RenderSystem.h"
+#include "engine/Screen.h"
+#include "engine/gfx/Window.h"
+
+namespace engine {
+namespace {
+constexpr float kMaxFrameTime = 0.1f;  // a stall never teleports what moves
+constexpr float kFrameCap = 1.f / 60.f;
+std::vector<SDL_Event> g_frameEvents;
+}  // namespace
+
+Application::Application(AppConfig config) : config_(std::move(config)) {}
+
+Application::~Application() {
+  Shutdown();  // objects go before the window and its GL context
+  window_.reset();
+  if (sdlStarted_) SDL_Quit();
+}
+
+bool Application::Init() {
+  if (config_.headless) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  }
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER;
+  if (!config_.noRender) flags |= SDL_INIT_VIDEO;
+  if (SDL_Init(flags) != 0) {
+    LogError(std::string("sdl: cannot start: ") + SDL_GetError());
+    return false;
+  }
+  sdlStarted_ = true;
+  engine_ = std::make_unique<Engine>();
+  Screen::SetSize(config_.windowWidth, config_.windowHeight, 1.f);
+  if (!config_.noRender) {
+    WindowDef def;
+    def.title = config_.title;
+    def.width = config_.windowWidth;
+    def.height = config_.windowHeight;
+    window_ = Window::Create(def);
+    if (window_) {
+      RenderSystem::Get().Attach(window_.get(), config_.assetsDir);
+      Screen::SetSize(window_->DrawableWidth(), window_->DrawableHeight(),
+                      window_->PointWidth() > 0 ? float(window_->DrawableWidth()) / float(window_->PointWidth()) : 1.f);
+    } else {
+      LogWarning("window: none, running without pictures");
+    }
+  }
+  engine_->SetEventPump([] {
+    for (const SDL_Event& e : g_frameEvents) Input::HandleEvent(e);
+    g_frameEvents.clear();
+  });
+  return true;
+}
+
+void Application::Suspend() {
+  for (auto& hook : suspendHooks_) hook();
+}
+
+void Application::PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        Suspend();
+        paused_ = true;
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        paused_ = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          Suspend();
+          paused_ = true;
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+          paused_ = false;
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          Suspend();  // a phone may never tell us more before it kills the app
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat && window_) window_->SetFullscreen(!window_->IsFullscreen());
+        g_frameEvents.push_back(e);
+        break;
+      default:
+        g_frameEvents.push_back(e);
+        break;
+    }
+  }
+}
+
+int Application::Run() {
+  using Clock = std::chrono::steady_clock;
+  frameMs_.reserve(config_.frames > 0 ? static_cast<size_t>(config_.frames) : 4096);
+  auto last = Clock::now();
+  while (!quit_) {
+    PumpEvents();
+    for (auto& check : quitChecks_)
+      if (check()) quit_ = true;
+    if (quit_) break;
+    if (paused_) {
+      // Minimised or in the background: sleep, and let no game time pass.
+      SDL_WaitEventTimeout(nullptr, 100);
+      last = Clock::now();
+      continue;
+    }
+    auto start = Clock::now();
+    float dt = config_.fixedDt > 0 ? config_.fixedDt
+                                   : std::min(kMaxFrameTime, std::chrono::duration<float>(start - last).count());
+    last = start;
+    bool lastFrame = config_.frames > 0 && framesRun_ + 1 >= config_.frames;
+    if (lastFrame && !config_.screenshot.empty()) {
+      if (window_) RenderSystem::Get().CaptureToFile(config_.screenshot);
+      else LogWarning("screenshot: no window, nothing to capture");
+    }
+    engine_->Frame(dt);
+    ++framesRun_;
+    auto end = Clock::now();
+    frameMs_.push_back(std::chrono::duration<float, std::milli>(end - start).count());
+    if (lastFrame) break;
+    bool paced = window_ && window_->VsyncActive() && !config_.headless;
+    if (!paced && !config_.headless && config_.fixedDt <= 0 && !config_.noRender) {
+      float spent = std::chrono::duration<float>(Clock::now() - start).count();
+      if (spent < kFrameCap) SDL_Delay(static_cast<Uint32>((kFrameCap - spent) * 1000.f));
+    }
+  }
+  Suspend();
+  if (config_.report) PrintReport();
+  return 0;
+}
+
+void Application::Shutdown() { engine_.reset(); }
+
+double Application::FrameTimePercentile(double p) const {
+  if (frameMs_.empty()) return 0;
+  std::vector<float> sorted = frameMs_;
+  std::sort(sorted.begin(), sorted.end());
+  size_t idx = static_cast<size_t>(std::clamp(p / 100.0, 0.0, 1.0) * static_cast<double>(sorted.size() - 1) + 0.5);
+  return sorted[idx];
+}
+
+void Application::PrintReport() const {
+  nlohmann::json j;
+  j["frames"] = framesRun_;
+  j["frame_ms_p50"] = FrameTimePercentile(50);
+  j["frame_ms_p95"] = FrameTimePercentile(95);
+  j["frame_ms_p99"] = FrameTimePercentile(99);
+  for (auto& fill : reportFillers_) fill(j);
+  std::printf("%s\n", j.dump().c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace engine

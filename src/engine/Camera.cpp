@@ -1,0 +1,58 @@
+#include "engine/Camera.h"
+
+#include "engine/Engine.h"
+#include "engine/Screen.h"
+
+namespace engine {
+
+Camera* Camera::main() {
+  Engine* e = Engine::Current();
+  if (!e) return nullptr;
+  Camera* any = nullptr;
+  for (Camera* c : e->FindObjectsOfType<Camera>()) {
+    if (!c->enabled()) continue;
+    if (c->gameObject()->CompareTag("MainCamera")) return c;
+    if (!any) any = c;
+  }
+  return any;
+}
+
+float Camera::aspect() const {
+  int w = Screen::width(), h = Screen::height();
+  return (w > 0 && h > 0) ? static_cast<float>(w) / static_cast<float>(h) : 1.f;
+}
+
+Rect Camera::ViewRect() const {
+  Vector3 p = transform().position();
+  float halfH = orthographicSize, halfW = orthographicSize * aspect();
+  return Rect{p.x - halfW, p.y - halfH, 2 * halfW, 2 * halfH};
+}
+
+Matrix4 Camera::ViewProjection() const {
+  Rect r = ViewRect();
+  return Matrix4::Ortho(r.x, r.x + r.width, r.y, r.y + r.height, -1000.f, 1000.f);
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 w) const {
+  Rect r = ViewRect();
+  float vx = r.width > 0 ? (w.x - r.x) / r.width : 0.5f;
+  float vy = r.height > 0 ? (w.y - r.y) / r.height : 0.5f;
+  return {vx, vy, w.z - transform().position().z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
+  Rect r = ViewRect();
+  return {r.x + v.x * r.width, r.y + v.y * r.height, transform().position().z + v.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 w) const {
+  Vector3 v = WorldToViewportPoint(w);
+  return {v.x * static_cast<float>(Screen::width()), v.y * static_cast<float>(Screen::height()), v.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  return ViewportToWorldPoint({w > 0 ? s.x / w : 0.5f, h > 0 ? s.y / h : 0.5f, s.z});
+}
+
+}  // namespace engine
