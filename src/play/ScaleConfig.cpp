@@ -1,0 +1,14 @@
+#include "play/ScaleConfig.h"
+
+#include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
+#include "vrellib/Helper.h"
+
+namespace orbit {
+
+void ScaleConfig::Start() {
+  float s = vrel::Helper::FloatP(kPhoneScale, kPadScale);
+  if (GetComponent<engine::SpriteRenderer>()) transform().SetLocalScale({s, s, s});
+}
+
+}  // namespace orbit

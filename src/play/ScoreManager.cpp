@@ -1,0 +1,56 @@
+#include "play/ScoreManager.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Services.h"
+#include "engine/Settings.h"
+#include "play/GameManager.h"
+#include "progress/GameData.h"
+
+namespace orbit {
+
+int32_t ScoreManager::BestScore() const {
+  engine::Settings* store = engine::Services::Current().settings;
+  return store ? store->GetInt(_bestScore, 0) : 0;
+}
+
+void ScoreManager::SetBestScore(int32_t value) {
+  if (engine::Settings* store = engine::Services::Current().settings) store->SetInt(_bestScore, value);
+}
+
+void ScoreManager::SetCurrentScore(int32_t v) {
+  if (v < _currentScore) return;
+  _currentScore = v;
+  // FIXME: show on scoreText once the UI text lands.
+}
+
+void ScoreManager::DisplayScore(int32_t score) { StartCoroutine(UpdateScore(score)); }
+
+engine::Routine ScoreManager::UpdateScore(int32_t score) {
+  while (_currentScore < score) {
+    SetCurrentScore(_currentScore + 1);
+    co_await engine::WaitForSeconds{kCountStep};
+  }
+}
+
+void ScoreManager::Start() {
+  if (GameManager* game = GameManager::Instance())
+    game->gameStateChangeEvent.Add(
+        [self = Self<ScoreManager>()](GameManager::State s) {
+          if (ScoreManager* scores = self.Get()) scores->OnGameStateChanged(s);
+        },
+        this);
+}
+
+void ScoreManager::OnGameStateChanged(GameManager::State s) {
+  if (s == GameManager::State::Playing) {
+    _currentScore = 0;
+    SetCurrentScore(0);
+  } else if (s == GameManager::State::Failed) {
+    GameData::GetInstance()->AddProgress(_currentScore);
+    if (_currentScore > BestScore()) SetBestScore(_currentScore);
+  }
+}
+
+}  // namespace orbit

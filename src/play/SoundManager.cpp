@@ -1,0 +1,37 @@
+#include "play/SoundManager.h"
+
+#include "engine/AudioSource.h"
+#include "engine/Services.h"
+#include "engine/Settings.h"
+
+namespace orbit {
+
+bool SoundManager::SoundEnabled() const {
+  engine::Settings* store = engine::Services::Current().settings;
+  return !store || store->GetInt(kSoundEnabledKey, 1) == 1;
+}
+
+void SoundManager::SetSoundEnabled(bool on) {
+  soundEnabled = on;
+  if (engine::Settings* store = engine::Services::Current().settings) store->SetInt(kSoundEnabledKey, on ? 1 : 0);
+}
+
+void SoundManager::EnableDisableSound(const std::function<void(bool)>& callback) {
+  SetSoundEnabled(!soundEnabled);
+  if (callback) callback(soundEnabled);
+}
+
+void SoundManager::PlayHit() { Play(hitSound); }
+void SoundManager::PlayCrush() { Play(crushSound); }
+
+void SoundManager::Play(const std::shared_ptr<const engine::AudioClip>& clip) {
+  if (!soundEnabled || !clip) return;
+  if (engine::AudioSource* source = audioSource.Get()) source->PlayOneShot(clip);
+}
+
+void SoundManager::Start() {
+  soundEnabled = SoundEnabled();
+  if (auto* source = GetComponent<engine::AudioSource>()) audioSource = source->Self<engine::AudioSource>();
+}
+
+}  // namespace orbit
