@@ -34,15 +34,22 @@ size_t SkipBlanksAndComments(std::string_view s, size_t i) {
 
 // Our JSON library release has comments but no trailing-comma option, so a comma that
 // closes a list or object becomes a blank (which keeps the parser's line and column right).
+// A comma with nothing before it ("[,]") stays, for the parser to refuse.
 std::string BlankTrailingCommas(std::string_view s) {
   std::string out(s);
+  char last = 0;  // the last character outside white space and comments
   size_t i = 0;
   while (i < s.size()) {
     char c = s[i];
+    if (IsBlank(c)) {
+      ++i;
+      continue;
+    }
     if (c == '"') {
       ++i;
       while (i < s.size() && s[i] != '"') i += s[i] == '\\' ? 2 : 1;
       ++i;
+      last = c;
       continue;
     }
     if (c == '/') {
@@ -52,10 +59,11 @@ std::string BlankTrailingCommas(std::string_view s) {
         continue;
       }
     }
-    if (c == ',') {
+    if (c == ',' && last != '[' && last != '{' && last != ',') {
       size_t next = SkipBlanksAndComments(s, i + 1);
       if (next < s.size() && (s[next] == ']' || s[next] == '}')) out[i] = ' ';
     }
+    last = c;
     ++i;
   }
   return out;
