@@ -8,7 +8,11 @@
 
 #include "engine/Application.h"
 #include "engine/Assets.h"
+#include "engine/HostPlatform.h"
 #include "engine/Log.h"
+#include "engine/ServiceHost.h"
+#include "engine/Settings.h"
+#include "engine/TerminationSignal.h"
 #include "scenes/SceneCatalog.h"
 
 namespace {
@@ -26,6 +30,7 @@ const char* kHelp =
     "  --assets DIR          the read-only data folder (default: assets/ next to the binary)\n"
     "  --data-dir DIR        the writable data folder (default: the user's preference folder)\n"
     "  --lang en|zh          the device language\n"
+    "  --gameservices MODE   'offline' makes the game-services sign-in fail\n"
     "  --scene NAME          start in this scene instead of the start-up scene\n"
     "  --help                this text\n";
 
@@ -90,6 +95,8 @@ int main(int argc, char** argv) {
       launch.dataDir = next("--data-dir");
     } else if (a == "--lang") {
       launch.lang = next("--lang");
+    } else if (a == "--gameservices") {
+      launch.gameServicesOffline = std::string_view(next("--gameservices")) == "offline";
     } else if (a == "--scene") {
       launch.scene = next("--scene");
     } else {
@@ -102,6 +109,20 @@ int main(int argc, char** argv) {
 
   engine::Application app(config);
   if (!app.Init()) return 1;
-  if (!orbit::SceneCatalog::Start(app, launch)) return 1;
-  return app.Run();
+  int rc = 0;
+  {
+    engine::ServiceHost services(engine::ServiceHostDef{.assetsDir = config.assetsDir,
+                                                        .dataDir = launch.dataDir,
+                                                        .language = launch.lang,
+                                                        .gameServicesOffline = launch.gameServicesOffline,
+                                                        .openUrls = !config.headless});
+    services.AttachTo(app.engine());
+    engine::TerminationSignal::Install();
+    app.OnSuspend([&services] { services.settings().SaveIfDirty(); });
+    app.QuitWhen([&services] { return engine::TerminationSignal::Requested() || services.host().QuitRequested(); });
+    if (!orbit::SceneCatalog::Start(app, launch)) return 1;
+    rc = app.Run();
+    app.Shutdown();  // the scene goes while the services it uses are still here
+  }
+  return rc;
 }

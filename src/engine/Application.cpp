@@ -23,7 +23,7 @@ std::vector<SDL_Event> g_frameEvents;
 Application::Application(AppConfig config) : config_(std::move(config)) {}
 
 Application::~Application() {
-  engine_.reset();  // objects go before the window and its GL context
+  Shutdown();  // objects go before the window and its GL context
   window_.reset();
   if (sdlStarted_) SDL_Quit();
 }
@@ -142,6 +142,8 @@ int Application::Run() {
   if (config_.report) PrintReport();
   return 0;
 }
+
+void Application::Shutdown() { engine_.reset(); }
 
 double Application::FrameTimePercentile(double p) const {
   if (frameMs_.empty()) return 0;

@@ -38,6 +38,8 @@ class Application {
   // False (one log line) when SDL cannot start; a missing window only drops pictures.
   bool Init();
   int Run();
+  // Destroys the scene's objects now, while the services they use still exist.
+  void Shutdown();
   void RequestQuit() { quit_ = true; }
 
   Engine& engine() { return *engine_; }

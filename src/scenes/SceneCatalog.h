@@ -16,6 +16,7 @@ struct LaunchOptions {
   std::string dataDir;
   std::string lang;
   std::string scene;
+  bool gameServicesOffline = false;
 };
 
 class SceneCatalog {
