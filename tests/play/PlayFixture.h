@@ -1,16 +1,18 @@
 #pragma once
 // A headless engine with a fresh writable folder and the services the play code uses.
-// Process-wide records are dropped before and after each test so none leaks across.
+// Process-wide records and caches are dropped before and after each test so none leaks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "engine/Assets.h"
 #include "engine/Harness.h"
 #include "engine/ServiceHost.h"
 #include "engine/Time.h"
 #include "engine/TempFolder.h"
 #include "progress/GameData.h"
+#include "vrellib/TextureCache.h"
 
 namespace playtest {
 
@@ -19,20 +21,31 @@ inline std::string AssetsDir() {
   return root ? root : "assets";
 }
 
+inline void DropProcessRecords() {
+  orbit::GameData::ResetInstance();
+  vrel::TextureCache::ResetInstance();
+  engine::Assets::ClearCache();
+}
+
 class PlayTest : public ::testing::Test {
  protected:
-  PlayTest()
-      : services(engine::ServiceHostDef{.assetsDir = AssetsDir(), .dataDir = temp.Path(), .openUrls = false}) {
-    orbit::GameData::ResetInstance();
+  explicit PlayTest(std::string assets = AssetsDir())
+      : assetsDir(std::move(assets)),
+        services(engine::ServiceHostDef{.assetsDir = assetsDir, .dataDir = temp.Path(), .openUrls = false}) {
+    engine::Assets::SetRoot(assetsDir);
+    DropProcessRecords();
+    services.AttachTo(h.engine());  // web requests (file:// images) are polled by the frames
   }
   ~PlayTest() override {
-    orbit::GameData::ResetInstance();
+    DropProcessRecords();
+    engine::Assets::SetRoot(AssetsDir());
     engine::Time::SetTimeScale(1);
   }
 
   static constexpr float kDt = 1.f / 60.f;
 
   enginetest::TempFolder temp;
+  std::string assetsDir;
   engine::ServiceHost services;
   engine::Harness h;
 };

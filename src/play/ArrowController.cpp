@@ -1,0 +1,216 @@
+#include "play/ArrowController.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/Collider2D.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Rigidbody2D.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/SpriteTrail.h"
+#include "engine/Time.h"
+#include "play/CircleController.h"
+#include "play/GameManager.h"
+#include "play/InputManager.h"
+#include "play/ScoreManager.h"
+#include "play/SoundManager.h"
+#include "play/TriggerDetector.h"
+#include "progress/GameData.h"
+#include "vrellib/Helper.h"
+
+namespace orbit {
+namespace {
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kPiF = 3.1415927f;
+constexpr float kRadToDeg = 57.29578f;
+constexpr float kDegToRad = 0.017453292f;
+}  // namespace
+
+ArrowController::SkinValues ArrowController::SkinFor(int32_t id) {
+  switch (id) {
+    case 2: return {2.0f, 25};
+    case 3: return {1.2f, 20};
+    case 4: return {2.0f, 10};
+    case 5: return {2.5f, 25};
+    case 6: return {1.0f, 30};
+    default: return {1.5f, 15};
+  }
+}
+
+std::string ArrowController::SkinImage(int32_t id) {
+  if (id < 1 || id > GameData::kPlaneCount) id = GameData::kDefaultPlane;
+  return "hero/ship_" + std::to_string(id) + ".png";
+}
+
+engine::Vector2 ArrowController::LaunchVelocity(float a, bool clockwise, float v) {
+  return clockwise ? engine::Vector2{v * std::sin(a), -v * std::cos(a)}
+                   : engine::Vector2{-v * std::sin(a), v * std::cos(a)};
+}
+
+void ArrowController::SetArrowState(State v) {
+  if (v == arrowState) return;
+  arrowState = v;
+  switch (v) {
+    case State::ON_CIRCLE:
+      SetTrail(false);
+      break;
+    case State::JUMPING:
+      circle.Reset();
+      SetTrail(true);
+      break;
+    case State::DEAD:
+      SetTrail(false);
+      arrowCrashed.Raise();
+      break;
+    case State::LEVEL_START:
+      break;
+  }
+}
+
+void ArrowController::Update() {
+  if (arrowState == State::DEAD) return;
+  InputManager* input = InputManager::Instance();
+  if (input && input->TouchDown() && currentRotationX) {
+    if (engine::Rigidbody2D* body = rb.Get()) body->SetVelocity(LaunchVelocity(*currentRotationX, movingClockwise, linearVelocity));
+    SetArrowState(State::JUMPING);
+    StartRecord();
+    return;
+  }
+  CircleController* riding = circle.Get();
+  if (!riding) return;
+  timeSinceStart += engine::Time::smoothDeltaTime();
+  float a = startRotation + timeSinceStart * kTwoPi / rotationDuration * (movingClockwise ? -1.f : 1.f);
+  currentRotationX = a;
+  engine::Vector3 c = riding->transform().position();
+  float r = riding->Radius() - circleBorderWidth;
+  transform().SetPosition({c.x + std::cos(a) * r, c.y + std::sin(a) * r, 0});
+  transform().SetEulerAngles({0, 0, (movingClockwise ? a + kPiF : a) * kRadToDeg});
+}
+
+void ArrowController::HitCircle(CircleController* landed) {
+  if (!landed) return;
+  StopRecord();
+  circle = landed->Self<CircleController>();
+  SetArrowState(State::ON_CIRCLE);
+  outOfBorder = false;
+  timeSinceStart = 0;
+  engine::Vector2 p = transform().position().xy();
+  engine::Vector2 d = landed->transform().position().xy() - p;
+  engine::Vector2 u{};
+  if (engine::Rigidbody2D* body = rb.Get()) {
+    u = body->velocity();
+    body->SetVelocity({0, 0});
+  }
+  // The angle is unsigned: a contact on the upper half starts at its mirror image below.
+  startRotation = engine::Vector2::Angle(d, {1, 0}) * kDegToRad + kPiF;
+  currentRotationX.reset();
+  // Normalising a zero vector gives zero, so a plane at rest meets n at exactly 90 degrees.
+  engine::Vector2 n{d.y, -d.x};
+  movingClockwise = engine::Vector2::Angle(n, u) >= 90.f;
+  landed->FadeOut();
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlayHit();
+  engine::Camera* camera = engine::Camera::main();
+  ScoreManager* scores = ScoreManager::Instance();
+  if (camera && scores) scores->DisplayScore(static_cast<int32_t>(std::floor(p.y + camera->orthographicSize)));
+}
+
+void ArrowController::OnContact(engine::Collider2D* other) {
+  if (circle) return;  // a riding plane passes everything
+  engine::GameObject* g = other ? other->gameObject() : nullptr;
+  if (!g) return;
+  if (g->CompareTag("Obstacles")) {
+    SetArrowState(State::DEAD);
+  } else if (g->CompareTag("WorldTopTrigger") || g->CompareTag("WorldBottomTrigger")) {
+    outOfBorder = outOfBorder.has_value();
+  } else if (g->CompareTag("Circle")) {
+    if (auto* landed = g->GetComponent<CircleController>()) HitCircle(landed);
+    else engine::LogError("circle without CircleController: " + g->name());
+  }
+}
+
+void ArrowController::ResetArrow() {
+  SetArrowState(State::JUMPING);
+  relive_time = 0;
+  SetRenderersOn(true);
+  transform().SetPosition(kStartPosition);
+  transform().SetEulerAngles({0, 0, 0});
+  movingClockwise = false;
+  if (engine::PolygonCollider2D* collider = col2D.Get()) collider->SetEnabled(true);
+  currentRotationX = 0.f;
+  outOfBorder.reset();
+  if (engine::Camera* camera = engine::Camera::main()) camera->transform().SetPosition(kCameraStart);
+  ChangeSprite(GameData::GetInstance()->ChoosePlane());
+}
+
+void ArrowController::ChangeSprite(int32_t id) {
+  if (id < 1 || id > GameData::kPlaneCount) engine::LogWarning("skin: unknown id " + std::to_string(id));
+  std::string key = SkinImage(id);
+  engine::Log("url:" + key);
+  if (engine::SpriteRenderer* sprite = sprite_.Get())
+    StartCoroutine(vrel::Helper::ChangeSpriteAsny(key, sprite, nullptr));
+  ConfigArrow(id);
+}
+
+void ArrowController::ConfigArrow(int32_t id) {
+  SkinValues values = SkinFor(id);
+  rotationDuration = values.rotationDuration;
+  linearVelocity = values.linearVelocity;
+}
+
+void ArrowController::StartRecord() {
+  photo_stack.clear();
+  StopCoroutine("Record");
+  StartCoroutine("Record", Record());
+}
+
+void ArrowController::StopRecord() { StopCoroutine("Record"); }
+
+void ArrowController::CaptureArrow() {
+  photo_stack.emplace_back(gameObject()->Self(), transform().position(), transform().eulerAngles());
+}
+
+engine::Routine ArrowController::Record() {
+  for (;;) {
+    CaptureArrow();
+    co_await engine::WaitForEndOfFrame{};
+  }
+}
+
+void ArrowController::SetTrail(bool on) {
+  if (engine::SpriteTrail* trail = trail_.Get()) trail->SetEnabled(on);
+}
+
+void ArrowController::SetRenderersOn(bool on) {
+  if (engine::SpriteRenderer* sprite = sprite_.Get()) sprite->SetEnabled(on);
+  if (engine::SpriteRenderer* shadow = shadow_.Get()) shadow->SetEnabled(on);
+}
+
+void ArrowController::Awake() {
+  if (auto* collider = GetComponent<engine::PolygonCollider2D>()) col2D = collider->Self<engine::PolygonCollider2D>();
+  if (auto* detector = GetComponent<TriggerDetector>()) triggerDetector = detector->Self<TriggerDetector>();
+  if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite_ = sprite->Self<engine::SpriteRenderer>();
+  if (auto* trail = GetComponent<engine::SpriteTrail>()) trail_ = trail->Self<engine::SpriteTrail>();
+  if (engine::Transform* child = transform().Find(kShadowName))
+    if (auto* shadow = child->gameObject()->GetComponent<engine::SpriteRenderer>())
+      shadow_ = shadow->Self<engine::SpriteRenderer>();
+  if (GameManager* game = GameManager::Instance())
+    game->gameStateChangeEvent.Add(
+        [self = Self<ArrowController>()](GameManager::State s) {
+          ArrowController* arrow = self.Get();
+          if (arrow && s == GameManager::State::Playing) arrow->ResetArrow();
+        },
+        this);
+  // FIXME: subscribe the crash sequence to arrowCrashed once it exists.
+}
+
+void ArrowController::Start() {
+  if (engine::SpriteTrail* trail = trail_.Get()) trail->hideOnDisable = false;
+  if (auto* body = GetComponent<engine::Rigidbody2D>()) rb = body->Self<engine::Rigidbody2D>();
+  currentRotationX = 0.f;
+  if (TriggerDetector* detector = triggerDetector.Get())
+    detector->TriggerEnterEvent.Add([this](engine::Collider2D* other) { OnContact(other); }, this);
+}
+
+}  // namespace orbit

@@ -1,0 +1,113 @@
+#pragma once
+// The player's plane: rides a circle at a constant angular speed, leaves along the
+// tangent on a tap, lands on the first circle it touches and dies on an obstacle.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Event.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "vrellib/Singleton.h"
+
+namespace engine {
+class Collider2D;
+class PolygonCollider2D;
+class Rigidbody2D;
+class SpriteRenderer;
+class SpriteTrail;
+}
+
+namespace orbit {
+
+class CircleController;
+class TriggerDetector;
+
+class ArrowController : public vrel::Singleton<ArrowController> {
+  ENGINE_COMPONENT(ArrowController)
+ public:
+  enum class State : int32_t { LEVEL_START = 0, ON_CIRCLE = 1, JUMPING = 2, DEAD = 3 };
+
+  // One frame of the flight record.
+  struct QuickPhoto {
+    QuickPhoto(engine::Ref<engine::GameObject> target_, engine::Vector3 position_, engine::Vector3 rotation_)
+        : target(std::move(target_)), position(position_), rotation(rotation_) {}
+    engine::Ref<engine::GameObject> target;
+    engine::Vector3 position{};
+    engine::Vector3 rotation{};  // Euler angles, degrees
+  };
+
+  // Flight values of a plane skin.
+  struct SkinValues {
+    float rotationDuration = 1.5f;
+    float linearVelocity = 15;
+  };
+
+  ArrowController() = default;
+  // A copy keeps the tuning, not the subscribers or the flight in progress.
+  ArrowController(const ArrowController& o)
+      : Singleton(o), rotationDuration(o.rotationDuration), linearVelocity(o.linearVelocity) {}
+
+  // Newest snapshot at the back.
+  std::vector<QuickPhoto> photo_stack;
+  State arrowState = State::LEVEL_START;
+  float rotationDuration = 1.5f;
+  float linearVelocity = 10;
+  engine::Event<> arrowCrashed;
+  float timeSinceStart = 0;
+  float startRotation = 0;
+  std::optional<float> currentRotationX;
+  bool movingClockwise = false;
+  static constexpr float circleBorderWidth = 0.04f;
+  engine::Vector2 last_fly_speed{0, 0};
+  std::optional<bool> outOfBorder;
+  engine::Ref<TriggerDetector> triggerDetector;
+  engine::Ref<engine::Rigidbody2D> rb;
+  engine::Ref<CircleController> circle;
+  engine::Ref<engine::PolygonCollider2D> col2D;
+  static constexpr int32_t MAX_RELIVE_TIME = 1;
+  int32_t relive_time = 0;
+
+  // Where a new game puts the plane, and the camera with it.
+  static constexpr engine::Vector3 kStartPosition{0, -7, 0};
+  static constexpr engine::Vector3 kCameraStart{0, 0, -10};
+  static constexpr const char* kShadowName = "ArrowShadow";
+
+  State ArrowState() const { return arrowState; }
+  void SetArrowState(State v);
+
+  void HitCircle(CircleController* landed);
+  void ResetArrow();
+  void ChangeSprite(int32_t id);
+  void ConfigArrow(int32_t id);
+  // The skin table: ids 2 to 6 have their own values, every other id the default.
+  static SkinValues SkinFor(int32_t id);
+  // The image of a skin; ids without a plane of their own show the first plane.
+  static std::string SkinImage(int32_t id);
+  // The launch velocity at orbit angle a (radians) in the given sense.
+  static engine::Vector2 LaunchVelocity(float a, bool clockwise, float speed);
+
+  void StartRecord();
+  void StopRecord();
+  void CaptureArrow();
+  engine::Routine Record();
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void OnContact(engine::Collider2D* other);
+  void SetTrail(bool on);
+  void SetRenderersOn(bool on);
+
+  engine::Ref<engine::SpriteRenderer> sprite_;
+  engine::Ref<engine::SpriteRenderer> shadow_;
+  engine::Ref<engine::SpriteTrail> trail_;
+};
+
+}  // namespace orbit
