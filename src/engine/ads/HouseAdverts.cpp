@@ -423,42 +423,43 @@ void HouseAdverts::DrawOverlay(SpriteBatch& batch, int screenWidth, int screenHe
   batch.End();
 }
 
+// Plain quads first (backdrop and progress bar share the batch's white texture), then
+// the sprites, then all text, so a card costs few texture switches and draw calls.
 void HouseAdverts::DrawCard(SpriteBatch& batch, const Layout& l) {
   const Card& card = *card_;
-  float w = l.screen.width, h = l.screen.height, s = l.scale;
-  Quad(batch, nullptr, l.screen, Color::Black());
-  // The poster fitted whole, centred on the black backdrop.
-  if (poster_.texture && poster_.rect.width > 0 && poster_.rect.height > 0) {
-    float fit = std::min(w / poster_.rect.width, h / poster_.rect.height);
-    float pw = poster_.rect.width * fit, ph = poster_.rect.height * fit;
-    DrawSprite(batch, poster_, Rect{(w - pw) * 0.5f, (h - ph) * 0.5f, pw, ph}, Color::White());
-  }
+  float w = l.screen.width, h = l.screen.height;
   const Color shade{0, 0, 0, 0.55f};
+  bool closeShown = CloseButtonVisible(), skipShown = SkipButtonVisible();
+  Quad(batch, nullptr, l.screen, Color::Black());
+  Rect bar{0, 0, w, kProgressHeight * l.scale};
+  if (card.video) {
+    float progress = card.length > 0 ? Clamp01(Elapsed() / card.length) : 1.f;
+    Quad(batch, nullptr, Rect{bar.x, bar.y, w * progress, bar.height}, Color::White());
+  }
+  // The poster fitted whole, centred on the black backdrop, above the progress bar.
+  if (poster_.texture && poster_.rect.width > 0 && poster_.rect.height > 0) {
+    float fit = std::min(w / poster_.rect.width, (h - (card.video ? bar.height : 0)) / poster_.rect.height);
+    float pw = poster_.rect.width * fit, ph = poster_.rect.height * fit;
+    float bottom = card.video ? bar.height : 0;
+    DrawSprite(batch, poster_, Rect{(w - pw) * 0.5f, bottom + (h - bottom - ph) * 0.5f, pw, ph}, Color::White());
+  }
+  DrawSprite(batch, disc_, l.close, shade);
+  if (closeShown) DrawSprite(batch, closeIcon_, l.close, Color::White());
+  else DrawSprite(batch, ring_, l.close, Color::White());
+  if (skipShown) DrawSprite(batch, button_, l.skip, Color{0.1f, 0.08f, 0.18f, 0.85f});
+
   TextStyle style;
   style.align = TextAlign::Center;
   style.verticalAlign = TextVerticalAlign::Middle;
-  std::array<char, 16> digits{};
-
-  if (CloseButtonVisible()) {
-    DrawSprite(batch, disc_, l.close, shade);
-    DrawSprite(batch, closeIcon_, l.close, Color::White());
-  } else {
-    // Countdown: whole seconds left, inside a ring.
-    DrawSprite(batch, disc_, l.close, shade);
-    DrawSprite(batch, ring_, l.close, Color::White());
+  if (!closeShown) {
+    // Whole seconds left, inside the ring.
+    std::array<char, 16> digits{};
     int left = static_cast<int>(std::ceil(SecondsLeft() - kTimeEpsilon));
     std::snprintf(digits.data(), digits.size(), "%d", std::max(0, left));
     style.size = l.close.height * 0.45f;
     font_->Draw(batch, digits.data(), l.close, style);
   }
-  if (card.video) {
-    float progress = card.length > 0 ? Clamp01(Elapsed() / card.length) : 1.f;
-    float bar = kProgressHeight * s;
-    Quad(batch, nullptr, Rect{0, 0, w, bar}, shade);
-    Quad(batch, nullptr, Rect{0, 0, w * progress, bar}, Color::White());
-  }
-  if (SkipButtonVisible()) {
-    DrawSprite(batch, button_, l.skip, Color{0.1f, 0.08f, 0.18f, 0.85f});
+  if (skipShown) {
     style.size = l.skip.height * 0.5f;
     font_->Draw(batch, "Skip", l.skip, style);
   }

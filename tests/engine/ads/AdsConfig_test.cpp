@@ -83,9 +83,9 @@ TEST(AdsConfig, Overrides) {
 TEST(AdsConfig, CommandLineOverrideReachesTheLoadedConfig) {
   EXPECT_FALSE(AdsConfig::SetCommandLineOverride("sometimes"));
   EXPECT_EQ(AdsConfig::CommandLineOverride(), "");
-  ASSERT_TRUE(AdsConfig::SetCommandLineOverride("nofill"));
+  EXPECT_TRUE(AdsConfig::SetCommandLineOverride("nofill"));
   EXPECT_EQ(AdsConfig::LoadDefault().mode, AdsMode::NoFill);
-  ASSERT_TRUE(AdsConfig::SetCommandLineOverride(""));
+  EXPECT_TRUE(AdsConfig::SetCommandLineOverride(""));
   EXPECT_EQ(AdsConfig::LoadDefault().mode, AdsMode::Normal);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ads/AdvertTest.h"
 #include "engine/ads/InterstitialAd.h"
 #include "engine/ads/RewardedVideo.h"
+#include "support/AllocationCounter.h"
 
 using namespace engine;
 using enginetest::AdvertTest;
@@ -82,6 +83,26 @@ TEST_F(HouseAdvertsTest, ControlsSitInsideTheScreenApart) {
       EXPECT_GT(r.y + r.height, float(hgt) * 0.8f) << "in the top band";
     }
     EXPECT_LT(skip.x + skip.width, close.x) << "skip and close never overlap";
+  }
+}
+
+TEST_F(HouseAdvertsTest, FramesWithACardUpOrFillsPendingAllocateNothing) {
+  RewardedVideo::Initialize("game-1");
+  h.RunSeconds(kDelay);
+  RewardedVideo::Show();
+  h.RunFrames(2);
+  {
+    testsupport::AllocationScope scope;
+    h.RunSeconds(kLength);  // countdown, skip, close appearing
+    Input::InjectTap({360, 640});
+    h.RunFrames(3);
+    EXPECT_EQ(scope.Count(), 0u);
+  }
+  TapClose();
+  {
+    testsupport::AllocationScope scope;
+    h.RunSeconds(kDelay / 2);  // the placement refilling
+    EXPECT_EQ(scope.Count(), 0u);
   }
 }
 
