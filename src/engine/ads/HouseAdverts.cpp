@@ -108,7 +108,9 @@ bool HouseAdverts::Fills() {
     case AdsMode::NoFill: return false;
     case AdsMode::Normal: break;
   }
-  return std::uniform_real_distribution<float>(0.f, 1.f)(random_) < config_.fillRate;
+  if (config_.fillRate >= 1) return true;  // certain rates never hang on a draw's rounding
+  if (config_.fillRate <= 0) return false;
+  return std::uniform_real_distribution<double>(0.0, 1.0)(random_) < config_.fillRate;
 }
 
 bool HouseAdverts::BlocksInput() const {
