@@ -1,5 +1,7 @@
 #include "vrellib/BaseEffect.h"
 
+#include <string>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/RenderSystem.h"
@@ -33,7 +35,7 @@ engine::Material* BaseEffect::material() {
 
 void BaseEffect::Start() {
   if (SupportsImageEffects()) return;
-  engine::LogWarning("image effect: unsupported, disabled " + name());
+  engine::LogWarning(std::string("image effect: unsupported, disabled ") + TypeName() + " on " + name());
   SetEnabled(false);
 }
 
