@@ -1,0 +1,62 @@
+#pragma once
+// Root of a UI tree, drawn over the finished world picture (after every image pass). The
+// tree is laid out in canvas units: with ScaleWithScreenSize, a reference resolution
+// (720x1280 portrait) scaled to the screen by a blend of the width and height ratios
+// (matchWidthOrHeight: 0 follows the width, 1 the height), as a canvas scaler does.
+// Active objects draw depth-first in child order, so later siblings are on top.
+// A Canvas below another canvas is drawn by the outer one, in its place in the tree.
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/RenderSystem.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+class Camera;
+class Graphic;
+class SpriteBatch;
+
+class Canvas : public Component, public OverlayDrawer {
+  ENGINE_COMPONENT(Canvas)
+ public:
+  // Screen space with a camera draws like the overlay; the camera is kept for game code.
+  enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+  static constexpr int kMaxSortingOrder = 32767;
+
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  Ref<Camera> worldCamera;
+  float planeDistance = 100;
+  int sortingLayer = 0;  // SortingLayers::ValueOf(name)
+  int sortingOrder = 0;  // -32768..32767
+  ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+  Vector2 referenceResolution{720, 1280};
+  float matchWidthOrHeight = 0.5f;
+  float constantScaleFactor = 1;  // ConstantPixelSize
+
+  // Screen pixels per canvas unit on the current screen.
+  float scaleFactor() const;
+  float ScaleFactorFor(int screenWidth, int screenHeight) const;
+  // A blend of log2 ratios, so halving one side and doubling the other cancels out. A
+  // screen or reference without area gives 1.
+  static float ScaleWithScreen(int screenWidth, int screenHeight, Vector2 reference, float match);
+  // The canvas in canvas units.
+  Vector2 size() const;
+  // No Canvas on any ancestor.
+  bool isRootCanvas() const;
+  UiFrame RootFrame(int screenWidth, int screenHeight) const;
+
+  // Topmost raycast target under the point (screen pixels), or null.
+  Graphic* Raycast(Vector2 screen) const;
+
+  int OverlayOrder() const override;
+  void DrawOverlay(SpriteBatch& batch, int screenWidth, int screenHeight) override;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void RemapReferences(const CloneMap& map) override;
+};
+
+}  // namespace engine

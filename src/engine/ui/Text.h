@@ -1,0 +1,55 @@
+#pragma once
+// UI text in the shared font (Latin and Chinese). Sizes are canvas units; glyphs are
+// rasterised at the canvas scale, and measured at that scale too, so the sizes game code
+// reads are the ones drawn. Measuring needs no GL context. Lines that do not fit the rect
+// vertically still draw (they overflow).
+#include <string>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+
+enum class HorizontalWrapMode { Wrap, Overflow };
+
+class Text : public Graphic {
+  ENGINE_COMPONENT(Text)
+ public:
+  std::string text;  // UTF-8
+  int fontSize = 14;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  float lineSpacing = 1;
+  // Wrap breaks lines at the rect's width; Overflow only at '\n'.
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+
+  // Width of the longest unwrapped line, and height of the lines as wrapped in the rect.
+  float preferredWidth() const;
+  float preferredHeight() const;
+  int lineCount() const;
+  // The text with a '\n' at every line break it is drawn with.
+  const std::string& wrappedText() const;
+  // Horizontal advance of one character at this text's size, for fitting text by hand.
+  float CharacterAdvance(char32_t codePoint) const;
+
+  void DrawGraphic(const UiDrawArgs& args) override;
+
+ private:
+  float WrapWidth() const;
+  const std::string& Wrapped(float width, float ppu) const;
+
+  // Re-wrapped only when the text, size or width changes.
+  mutable std::string cacheSource_;
+  mutable std::string cacheWrapped_;
+  mutable float cacheWidth_ = -1;
+  mutable float cachePpu_ = -1;
+  mutable int cacheSize_ = -1;
+  mutable int cacheLines_ = 0;
+  mutable bool cacheValid_ = false;
+};
+
+}  // namespace engine
