@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Services.h"
 #include "engine/Settings.h"
+#include "engine/ui/Text.h"
 #include "play/GameManager.h"
 #include "progress/GameData.h"
 
@@ -22,7 +23,7 @@ void ScoreManager::SetBestScore(int32_t value) {
 void ScoreManager::SetCurrentScore(int32_t v) {
   if (v < _currentScore) return;
   _currentScore = v;
-  // FIXME: show on scoreText once the UI text lands.
+  if (engine::Text* shown = scoreText.Get()) shown->text = std::to_string(v);
 }
 
 void ScoreManager::DisplayScore(int32_t score) { StartCoroutine(UpdateScore(score)); }

@@ -5,6 +5,7 @@
 namespace engine {
 class Engine;
 class GameObject;
+class Text;
 }
 
 namespace orbit {
@@ -28,6 +29,7 @@ struct MainSceneObjects {
   GameManager* gameManager = nullptr;
   ScoreManager* scoreManager = nullptr;
   SoundManager* soundManager = nullptr;
+  engine::Text* scoreText = nullptr;
 };
 
 class MainScene {
@@ -53,6 +55,8 @@ class MainScene {
   // A spike kills inside this radius of its art (teeth reach 0.985, valleys 0.6).
   static constexpr float kSpikeDeadlyRadius = 0.8f;
   static constexpr float kSpikeRotationTime = 3.0f;
+  // Canvas units of the 720x1280 reference.
+  static constexpr int kHudScoreSize = 96;
 };
 
 }  // namespace orbit

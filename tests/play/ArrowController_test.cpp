@@ -12,6 +12,10 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/SpriteTrail.h"
 #include "engine/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
 #include "play/GameManager.h"
@@ -399,6 +403,32 @@ TEST_F(ArrowTest, ALandingCountsTheScoreUpToItsHeight) {
   int height = static_cast<int>(std::floor(contactPosition.y + MainScene::kOrthographicSize));
   Frames(100);
   EXPECT_EQ(scene.scoreManager->CurrentScore(), height);
+  EXPECT_EQ(scene.scoreText->text, std::to_string(height));
+}
+
+TEST_F(ArrowTest, ATapOnAButtonNeverLaunches) {
+  // A button on the scene's canvas at the bottom left: canvas units 0..200 x 0..200, which
+  // on the 720x1280 screen are the same pixels.
+  engine::GameObject* canvas = h.engine().Find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  engine::GameObject* go = h.engine().CreateGameObject("pause", canvas);
+  auto* rect = go->AddComponent<engine::RectTransform>();
+  rect->SetAnchors({0, 0}, {0, 0});
+  rect->pivot = {0, 0};
+  rect->sizeDelta = {200, 200};
+  go->AddComponent<engine::UiImage>();
+  int clicks = 0;
+  go->AddComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });
+  Frames(10);
+  ASSERT_EQ(arrow->ArrowState(), ArrowState::ON_CIRCLE);
+  h.Tap({100, 100});
+  Frames(3);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(arrow->ArrowState(), ArrowState::ON_CIRCLE);
+  // The score on the HUD lets taps through to the play field.
+  h.Tap({360, 1280 - 160});
+  Frames(1);
+  EXPECT_EQ(arrow->ArrowState(), ArrowState::JUMPING);
 }
 
 TEST_F(ArrowTest, ALandedCircleFadesAndTheStartCircleNever) {
