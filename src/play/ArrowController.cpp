@@ -188,6 +188,8 @@ void ArrowController::SetRenderersOn(bool on) {
 }
 
 void ArrowController::Awake() {
+  // A flight of a few seconds fits, so recording allocates nothing frame by frame.
+  photo_stack.reserve(kRecordReserve);
   if (auto* collider = GetComponent<engine::PolygonCollider2D>()) col2D = collider->Self<engine::PolygonCollider2D>();
   if (auto* detector = GetComponent<TriggerDetector>()) triggerDetector = detector->Self<TriggerDetector>();
   if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite_ = sprite->Self<engine::SpriteRenderer>();

@@ -76,6 +76,7 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   static constexpr engine::Vector3 kStartPosition{0, -7, 0};
   static constexpr engine::Vector3 kCameraStart{0, 0, -10};
   static constexpr const char* kShadowName = "ArrowShadow";
+  static constexpr size_t kRecordReserve = 600;
 
   State ArrowState() const { return arrowState; }
   void SetArrowState(State v);
