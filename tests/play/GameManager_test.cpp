@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/GameServices.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/Time.h"
@@ -170,6 +172,15 @@ TEST_F(GameManagerTest, TheAdvertRequestWaitsOneAndAHalfSecondsOfGameTime) {
   EXPECT_EQ(ads->requests, 1);
   h.RunSeconds(3);
   EXPECT_EQ(ads->requests, 1);
+}
+
+TEST_F(GameManagerTest, TheBackKeyAsksForTheQuitDialogEveryFrame) {
+  Load(true);
+  engine::LogCapture logs;
+  h.KeyPress(engine::kKeyBack);
+  h.RunFrames(3);
+  EXPECT_TRUE(logs.Contains("quit dialog requested"));
+  EXPECT_EQ(game->GameState(), State::Playing);
 }
 
 TEST_F(GameManagerTest, SingletonForgetsADestroyedInstanceAndFindsItsReplacement) {
