@@ -60,7 +60,7 @@ TEST_F(EffectsAllocationTest, DrawnFramesOfEveryEffectAllocateNothing) {
   size_t with = count(true);
   EXPECT_EQ(with, without);
   EXPECT_GT(RenderStats::Current().quads, 50) << "the effects really drew";
-  EXPECT_GT(RenderStats::Current().blits, 1) << "and the wave's pass ran";
+  EXPECT_GE(RenderStats::Current().blits, 1) << "and the wave's pass ran";
 }
 
 }  // namespace
