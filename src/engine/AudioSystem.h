@@ -8,16 +8,21 @@
 
 #include "engine/AudioClip.h"
 #include "engine/AudioVoice.h"
+#include "engine/EngineSystem.h"
 
 namespace engine {
 
-class AudioSystem {
+class Engine;
+
+class AudioSystem : public EngineSystem {
  public:
   static constexpr int kFrequency = 44100;
   static constexpr int kChannels = 16;
 
   AudioSystem() = default;
-  ~AudioSystem();
+  // The engine's instance (Engine::GetSystem) opens the device as it is made.
+  explicit AudioSystem(Engine&) { Open(); }
+  ~AudioSystem() override;
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
 

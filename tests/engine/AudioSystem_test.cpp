@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Harness.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -159,6 +160,15 @@ TEST_F(AudioTest, MuteSilencesTheOutputAndSurvivesOpening) {
   EXPECT_TRUE(audio.IsPlaying(voice));  // still plays, just unheard
   audio.SetMuted(false);
   EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+}
+
+TEST_F(AudioTest, TheEnginesInstanceIsOpenAndShared) {
+  Harness h;
+  AudioSystem& audio = h.engine().GetSystem<AudioSystem>();
+  EXPECT_TRUE(audio.IsOpen());
+  EXPECT_EQ(&h.engine().GetSystem<AudioSystem>(), &audio);
+  EXPECT_TRUE(audio.IsPlaying(audio.PlayOneShot(audio.Load(wav))));
+  h.RunFrames(2);
 }
 
 TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentAfterOneLine) {

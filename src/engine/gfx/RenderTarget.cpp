@@ -69,6 +69,14 @@ void RenderTarget::Resize(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+std::array<uint8_t, 4> RenderTarget::ReadPixel(int x, int y) const {
+  std::array<uint8_t, 4> pixel = {0, 0, 0, 0};
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return pixel;
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+  return pixel;
+}
+
 Image RenderTarget::ReadPixels(bool withAlpha) const {
   Image image;
   if (width_ <= 0 || height_ <= 0) return image;

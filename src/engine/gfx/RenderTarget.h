@@ -34,6 +34,8 @@ class RenderTarget {
   void Resize(int width, int height);
   // Reads the finished pixels (call before swapping the screen), top row first.
   Image ReadPixels(bool withAlpha = false) const;
+  // One RGBA pixel, x and y from the bottom-left; also waits for the frame to finish.
+  std::array<uint8_t, 4> ReadPixel(int x, int y) const;
 
  private:
   friend class Window;

@@ -21,8 +21,8 @@ void main() {
 
 std::string WithPrecision(std::string_view source) {
   constexpr std::string_view kPrelude = "#ifdef GL_ES\nprecision mediump float;\n#endif\n";
-  // "#line 0" in ES 1.00 makes the next line number 1, so the log points into the file.
-  constexpr std::string_view kLine = "#line 0\n";
+  // Mesa numbers the line after "#line N" as N, so the info log points into the file.
+  constexpr std::string_view kLine = "#line 1\n";
   std::string out;
   out.reserve(source.size() + kPrelude.size() + kLine.size());
   size_t start = source.find_first_not_of(" \t\r\n");
@@ -32,7 +32,7 @@ std::string WithPrecision(std::string_view source) {
     out.append(version);
     if (end == std::string_view::npos) out += '\n';
     out.append(kPrelude);
-    out.append("#line 1\n");
+    out.append("#line 2\n");
     if (end != std::string_view::npos) out.append(source.substr(end + 1));
     return out;
   }

@@ -3,7 +3,6 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 
 #include "engine/Log.h"

@@ -50,7 +50,10 @@ std::unique_ptr<Window> Window::Create(const WindowDef& def) {
   if (def.vsync) {
     // Adaptive first (late frames tear instead of halving the rate), then plain vsync.
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-    window->vsync_ = SDL_GL_GetSwapInterval() != 0;
+    // Drivers without a display accept an interval but never wait on a swap.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    bool displayless = driver == "offscreen" || driver == "dummy";
+    window->vsync_ = SDL_GL_GetSwapInterval() != 0 && !displayless;
   } else {
     SDL_GL_SetSwapInterval(0);
   }
@@ -101,8 +104,16 @@ float Window::Aspect() const {
 }
 
 void Window::SetFullscreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+  if (on == IsFullscreen()) return;
+  if (on) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     LogWarning(std::string("window fullscreen-failed ") + SDL_GetError());
+    return;
+  }
+  // Not every driver gives the windowed size back on leaving fullscreen.
+  if (!on && windowedWidth_ > 0 && windowedHeight_ > 0 &&
+      (PointWidth() != windowedWidth_ || PointHeight() != windowedHeight_))
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
 }
 
 bool Window::IsFullscreen() const {

@@ -38,7 +38,8 @@ class Window {
   // Drawable width / height, 1 while the drawable has no area.
   float Aspect() const;
 
-  // False when the driver refused a swap interval: the frame loop should cap frames itself.
+  // False when the driver refused a swap interval or has no display (offscreen, dummy): the
+  // frame loop should cap frames itself.
   bool VsyncActive() const { return vsync_; }
   void SetFullscreen(bool on);
   bool IsFullscreen() const;
@@ -54,6 +55,8 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool vsync_ = false;
+  int windowedWidth_ = 0;
+  int windowedHeight_ = 0;
   bool videoInitialised_ = false;
   std::unique_ptr<RenderTarget> screen_;
 };

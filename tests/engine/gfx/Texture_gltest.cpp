@@ -1,0 +1,127 @@
+#include "engine/gfx/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/Log.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/SpriteBatch.h"
+#include "engine/gfx/TextureStore.h"
+#include "support/GlTestContext.h"
+
+namespace engine {
+namespace {
+
+class TextureTest : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    if (HasFatalFailure()) return;
+    batch = SpriteBatch::Create();
+    ASSERT_NE(batch, nullptr);
+  }
+  // Draws the whole texture over the whole screen and reads it back.
+  Image DrawFullScreen(const std::shared_ptr<Texture>& texture) {
+    Screen().Clear(Color::Black());
+    batch->Begin(PixelProjection());
+    float w = GlTestContext::kWidth, h = GlTestContext::kHeight;
+    batch->DrawQuad(texture.get(), {Vector2{0, 0}, Vector2{w, 0}, Vector2{w, h}, Vector2{0, h}},
+                    {0, 0}, {1, 1}, Color::White());
+    batch->End();
+    return Screen().ReadPixels();
+  }
+  std::unique_ptr<SpriteBatch> batch;
+};
+
+TEST_F(TextureTest, MissingOrCorruptFileGivesCheckerPlaceholderAndOneLogLine) {
+  WriteFile(TempDir() / "corrupt.png", std::string("\x89PNG\r\n\x1a\n garbage after the magic", 33));
+  WriteFile(TempDir() / "empty.png", "");
+  WriteFile(TempDir() / "text.jpg", "not a jpeg at all");
+  for (const char* name : {"missing.png", "corrupt.png", "empty.png", "text.jpg"}) {
+    LogCapture log;
+    auto texture = Texture::Load((TempDir() / name).string());
+    ASSERT_NE(texture, nullptr) << name;
+    EXPECT_TRUE(texture->IsPlaceholder()) << name;
+    EXPECT_EQ(log.Count(), 1) << name << "\n" << log.Text();
+    EXPECT_TRUE(log.Contains(name)) << log.Text();
+    // Visible: 8 cells across the texture, magenta next to black.
+    Image frame = DrawFullScreen(texture);
+    float cellW = GlTestContext::kWidth / 8.f, cellH = GlTestContext::kHeight / 8.f;
+    EXPECT_TRUE(ColorNear(At(frame, int(cellW / 2), int(cellH / 2)), {255, 0, 255, 255})) << name;
+    EXPECT_TRUE(ColorNear(At(frame, int(cellW * 1.5f), int(cellH / 2)), {0, 0, 0, 255})) << name;
+  }
+}
+
+TEST_F(TextureTest, PngLoadsUprightWithPremultipliedAlpha) {
+  // Top row: red, green. Bottom row: blue, white at half alpha.
+  Image image;
+  image.width = 2;
+  image.height = 2;
+  image.channels = 4;
+  image.pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+  std::string path = (TempDir() / "quad.png").string();
+  ASSERT_TRUE(image.SavePng(path));
+  LogCapture log;
+  auto texture = Texture::Load(path);
+  EXPECT_EQ(log.Count(), 0) << log.Text();
+  ASSERT_FALSE(texture->IsPlaceholder());
+  EXPECT_EQ(texture->Width(), 2);
+  EXPECT_EQ(texture->Height(), 2);
+  Image frame = DrawFullScreen(texture);
+  int x0 = GlTestContext::kWidth / 4, x1 = GlTestContext::kWidth * 3 / 4;
+  int y0 = GlTestContext::kHeight / 4, y1 = GlTestContext::kHeight * 3 / 4;
+  EXPECT_TRUE(ColorNear(At(frame, x0, y1), {255, 0, 0, 255}));
+  EXPECT_TRUE(ColorNear(At(frame, x1, y1), {0, 255, 0, 255}));
+  EXPECT_TRUE(ColorNear(At(frame, x0, y0), {0, 0, 255, 255}));
+  // Half-transparent white over black: straight alpha drawn premultiplied gives mid grey.
+  EXPECT_TRUE(ColorNear(At(frame, x1, y0), {128, 128, 128, 255}));
+}
+
+TEST_F(TextureTest, JpegLoads) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(surface, nullptr);
+  SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
+  std::string path = (TempDir() / "blue.jpg").string();
+  ASSERT_EQ(IMG_SaveJPG(surface, path.c_str(), 95), 0) << IMG_GetError();
+  SDL_FreeSurface(surface);
+  auto texture = Texture::Load(path);
+  ASSERT_FALSE(texture->IsPlaceholder());
+  Image frame = DrawFullScreen(texture);
+  EXPECT_TRUE(ColorNear(At(frame, 90, 160), {0, 0, 255, 255}, 8));
+}
+
+TEST_F(TextureTest, StoreSharesOneTexturePerPathAndLogsAFailedPathOnce) {
+  Image image;
+  image.width = 1;
+  image.height = 1;
+  image.pixels = {10, 20, 30, 255};
+  std::string good = (TempDir() / "one.png").string();
+  ASSERT_TRUE(image.SavePng(good));
+  TextureStore store;
+  LogCapture log;
+  auto first = store.Get(good);
+  EXPECT_EQ(store.Get(good), first);
+  auto bad = store.Get((TempDir() / "gone.png").string());
+  EXPECT_EQ(store.Get((TempDir() / "gone.png").string()), bad);
+  EXPECT_TRUE(bad->IsPlaceholder());
+  EXPECT_EQ(log.Count(), 1) << log.Text();
+  EXPECT_EQ(store.Size(), 2u);
+}
+
+TEST_F(TextureTest, SpriteRectSelectsPartOfTheTextureFromTheBottomLeft) {
+  // 2x2: the rect (1,1,1,1) from the bottom-left is the top-right texel.
+  const uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  auto texture = Texture::FromPixels(pixels, 2, 2, "quads", Texture::Filter::Nearest);
+  Sprite sprite;
+  sprite.texture = texture;
+  sprite.rect = {1, 1, 1, 1};
+  sprite.pixelsPerUnit = 1.f / 50.f;
+  Screen().Clear(Color::Black());
+  batch->Begin(PixelProjection());
+  batch->Draw(sprite, Matrix4::Translate({90, 160, 0}));
+  batch->End();
+  EXPECT_TRUE(ColorNear(At(Screen().ReadPixels(), 90, 160), {0, 255, 0, 255}));
+}
+
+}  // namespace
+}  // namespace engine
