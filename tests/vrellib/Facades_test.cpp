@@ -51,6 +51,28 @@ TEST(AnalyticsManager, FirstUseSendsTheStartToBothServicesOnce) {
   EXPECT_EQ(journal.calls, expected);
 }
 
+TEST(AnalyticsManager, TheStartNamesTheBuildsStore) {
+  struct Case {
+    const char* appInfo;  // nullptr: the build has none
+    const char* event;
+  };
+  const Case cases[] = {
+      {"{\"androidStore\": \"Taptap\"}", "custom event GameStart:Taptap 0"},
+      {"{\"androidStore\": 4}", "custom event GameStart:Amazon 0"},
+      {nullptr, "custom event GameStart:Google 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    ServiceRun run({.ownAssets = true});
+    if (c.appInfo) enginetest::WriteFile(run.AssetsDir() + "/AppInfo.json", c.appInfo);
+    Journal journal;
+    engine::Services::Current().customEvents = &journal;
+    engine::Services::Current().analytics = nullptr;
+    vrel::AnalyticsManager::GetInstance();
+    EXPECT_EQ(journal.calls, std::vector<std::string>{c.event});
+  }
+}
+
 TEST(GameCenter, SignInDecidesWhetherAchievementsAreReported) {
   struct Case {
     bool offline;

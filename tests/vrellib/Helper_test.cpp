@@ -6,7 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Assets.h"
+#include "engine/AudioService.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Harness.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
@@ -163,6 +166,27 @@ TEST_F(HelperTest, PulseAndBobRepeatUntilKilledOrTheirObjectGoes) {
   harness.RunFrames(20);
   EXPECT_EQ(button->transform().localScale().x, scale);
   EXPECT_FALSE(bob.IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HelperTest, SoundsArePlayedOnceByPathWithOrWithoutExtension) {
+  engine::Harness harness;
+  engine::AudioService& audio = engine::AudioService::Get();
+  Helper::PlaySound("sounds/hit.wav");
+  EXPECT_EQ(audio.playCount(), 1);
+  EXPECT_EQ(audio.lastPlayed(), engine::Assets::PathOf("sounds/hit.wav"));
+  Helper::PlaySound("sounds/crash");
+  EXPECT_EQ(audio.lastPlayed(), engine::Assets::PathOf("sounds/crash.wav"));
+  Helper::PlaySound(audio.Load("sounds/tick.wav"));
+  EXPECT_EQ(audio.playCount(), 3);
+  EXPECT_EQ(audio.lastPlayed(), engine::Assets::PathOf("sounds/tick.wav"));
+  engine::LogCapture log;
+  Helper::PlaySound("../secret.wav");
+  EXPECT_EQ(audio.playCount(), 3);
+  EXPECT_EQ(log.Count(), 1) << log.Text();
 }
 
 }  // namespace
