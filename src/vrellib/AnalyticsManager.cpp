@@ -3,6 +3,7 @@
 #include "engine/IAnalytics.h"
 #include "engine/ICustomEvents.h"
 #include "engine/Services.h"
+#include "vrellib/AppInfo.h"
 
 namespace vrel {
 
@@ -15,7 +16,19 @@ AnalyticsManager* AnalyticsManager::GetInstance() {
   return manager;
 }
 
-void AnalyticsManager::Init() { Log("GameStart:" + storeName); }
+void AnalyticsManager::Init() { Log("GameStart:" + StoreName()); }
+
+std::string AnalyticsManager::StoreName() {
+  const AppInfo info = AppInfo::Load().value_or(AppInfo{});
+  switch (info.androidStore) {
+    case AppInfo::AndroidStore::Google: return "Google";
+    case AppInfo::AndroidStore::Taptap: return "Taptap";
+    case AppInfo::AndroidStore::Smartism: return "Smartism";
+    case AppInfo::AndroidStore::Cool: return "Cool";
+    case AppInfo::AndroidStore::Amazon: return "Amazon";
+  }
+  return "Google";
+}
 
 // A service missing from the run (a tool without services) is skipped silently: analytics
 // calls have no result anyone waits for.

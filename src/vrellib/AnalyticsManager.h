@@ -10,11 +10,8 @@ namespace vrel {
 
 class AnalyticsManager : public NormalSingleton<AnalyticsManager> {
  public:
-  // The store this build is published in, as analytics reports it; the app settings
-  // record sets it. Google is that record's default store.
-  static inline std::string storeName = "Google";
-
-  // Made on first use, which sends "GameStart:" + the store name.
+  // Made on first use, which sends "GameStart:" + the name of the store the build is
+  // published in (from AppInfo; without one, the record's default store, Google).
   static AnalyticsManager* GetInstance();
   void Init();
 
@@ -22,6 +19,8 @@ class AnalyticsManager : public NormalSingleton<AnalyticsManager> {
   void SetUserID(std::string_view id);
   // The analytics SDK only.
   void SetUserProperty(std::string_view name, std::string_view value);
+
+  static std::string StoreName();
 
  private:
   bool initialised_ = false;

@@ -40,11 +40,19 @@ std::optional<std::string> ReadWhole(const std::string& path, bool& missing) {
 }
 
 std::optional<std::string> Convert(std::string_view bytes, const char* from) {
-  // SDL ends the output with a terminator of its own.
-  char* out = SDL_iconv_string("UTF-8", from, bytes.data(), bytes.size());
-  if (!out) return std::nullopt;
-  std::string text(out);
-  SDL_free(out);
+  SDL_iconv_t cd = SDL_iconv_open("UTF-8", from);
+  if (cd == reinterpret_cast<SDL_iconv_t>(-1)) return std::nullopt;
+  // Two bytes of UTF-16 make at most three of UTF-8, four of UTF-32 at most four.
+  std::string text(bytes.size() * 2 + 4, '\0');
+  const char* in = bytes.data();
+  size_t inLeft = bytes.size();
+  char* out = text.data();
+  size_t outLeft = text.size();
+  const size_t result = SDL_iconv(cd, &in, &inLeft, &out, &outLeft);
+  SDL_iconv_close(cd);
+  // A cut-off last character (SDL_ICONV_EINVAL) is dropped; a malformed one fails the read.
+  if (result == SDL_ICONV_ERROR || result == SDL_ICONV_EILSEQ || result == SDL_ICONV_E2BIG) return std::nullopt;
+  text.resize(text.size() - outLeft);
   return text;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/gfx/Sprite.h"
 
 namespace engine {
+class AudioClip;
 class SpriteRenderer;
 class Texture;
 class Transform;
@@ -67,6 +68,11 @@ class Helper {
   static float GetPercent(float youValue, float min, float max);
   // Time since 1970-01-01 UTC in whole seconds (bflag) or milliseconds, halves to even.
   static std::int64_t GetTimeStamp(bool bflag);
+
+  // Sound, once at full volume, through the engine's audio. url is relative to the
+  // read-only folder ("sounds/hit.wav"); without an extension .wav, then .ogg is tried.
+  static void PlaySound(const std::string& url);
+  static void PlaySound(const std::shared_ptr<const engine::AudioClip>& clip);
 
   // A sprite of the whole texture, pivot at the centre, 100 pixels per unit.
   static engine::Sprite TextureToSprite(std::shared_ptr<engine::Texture> t);
