@@ -184,6 +184,44 @@ TEST_F(UiDrawTest, SlicedImageKeepsItsBordersAndFilledImageShowsItsPart) {
   }
 }
 
+TEST_F(UiDrawTest, GraphicsBatchByTextureYetWhatOverlapsKeepsTheTreeOrder) {
+  harness->Step();
+  const int emptyCalls = RenderSystem::Get().lastDrawCalls;
+  // Ten rows of a solid box and a label: two runs, not twenty.
+  for (int row = 0; row < 10; ++row) {
+    GameObject* box = MakeImage(e(), canvas->gameObject(), "box", {.position = {0, 540.f - 120.f * float(row)},
+                                                                   .size = {600, 100}}, Color::Hex(0x223344))
+                          ->gameObject();
+    auto* label = MakeRect(e(), box, "label", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {}})
+                      ->gameObject()->AddComponent<Text>();
+    label->text = "Row " + std::to_string(row);
+    label->fontSize = 60;
+  }
+  Frame();
+  EXPECT_LE(RenderSystem::Get().lastDrawCalls - emptyCalls, 2);
+
+  // Red box, white text on it, then a blue box over the text's right half: batching the two
+  // boxes together would put the text on top of the blue.
+  canvas->gameObject()->SetActive(false);
+  Canvas* order = MakeCanvas(e(), 0, "order");
+  MakeImage(e(), order->gameObject(), "red", {.size = {720, 300}}, Color::Red());
+  auto* text = MakeRect(e(), order->gameObject(), "text", {.size = {720, 300}})->gameObject()->AddComponent<Text>();
+  text->text = "WWWWWW";
+  text->fontSize = 200;
+  text->alignment = TextAnchor::MiddleLeft;
+  text->horizontalOverflow = HorizontalWrapMode::Overflow;
+  MakeImage(e(), order->gameObject(), "blue", {.position = {180, 0}, .size = {360, 300}}, Color{0, 0, 1, 1});
+  Image frame = Frame();
+  int whiteLeft = 0, whiteRight = 0;
+  for (int y = 130; y < 190; ++y)
+    for (int x = 0; x < 180; ++x) {
+      auto p = At(frame, x, y);
+      if (p[0] > 200 && p[1] > 200 && p[2] > 200) (x < 90 ? whiteLeft : whiteRight)++;
+    }
+  EXPECT_GT(whiteLeft, 50) << "the text shows over the red box";
+  EXPECT_EQ(whiteRight, 0) << "and not through the blue one";
+}
+
 TEST_F(UiDrawTest, DialogDrawsItsPanelAndButtonsAboveTheGameUiAndDimsTheRest) {
   MakeImage(e(), canvas->gameObject(), "white", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {}});
   canvas->sortingOrder = Canvas::kMaxSortingOrder;
