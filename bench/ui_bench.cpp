@@ -4,9 +4,9 @@
 //   UiLogicFrame: one headless engine frame with a held mouse and a hover query in a frame
 //     step (pointer processing, raycasts, tints), no drawing.
 //   TextWrap: wrapping a 60-character English + Chinese paragraph into a 500-unit box.
-//   UiDrawFrame: one 720x1280 headless frame through the render system (clear, blit, the
-//     canvas) read back by one pixel; draw_calls counts batches (a label between two
-//     buttons breaks the sprite batch, so it is about one per graphic).
+//   UiDrawFrame/0, /1: one 720x1280 headless frame through the render system (clear, blit,
+//     the canvas) read back by one pixel, without and with the menu; draw_calls counts
+//     batches (the canvas groups the buttons and the labels into one run each).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -121,17 +121,18 @@ void UiDrawFrame(benchmark::State& state) {
       state.SkipWithError("no render system");
       return;
     }
-    BuildMenu(h.engine());
+    if (state.range(0)) BuildMenu(h.engine());
     h.RunFrames(3);
     for (auto _ : state) {
       h.Step();
       benchmark::DoNotOptimize(window->Screen().ReadPixel(360, 640));
     }
     state.counters["draw_calls"] = RenderSystem::Get().lastDrawCalls;
+    state.SetLabel(state.range(0) ? "menu" : "no UI (the frame's floor)");
   }
   UiFont::Release();  // its glyph pages belong to this window's context
 }
-BENCHMARK(UiDrawFrame)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(UiDrawFrame)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
