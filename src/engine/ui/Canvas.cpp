@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -14,18 +15,8 @@
 namespace engine {
 namespace {
 
-void DrawTree(const GameObject& obj, const UiFrame& frame, float alpha, SpriteBatch& batch, float ppu) {
-  alpha = CanvasGroup::FoldAlpha(obj, alpha);
-  if (!(alpha > 0)) return;  // a faded-out panel costs nothing
-  UiDrawArgs args{batch, frame, alpha, ppu};
-  for (const auto& c : obj.components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->IsDestroyed()) g->DrawGraphic(args);
-  for (const GameObject* child : obj.transform().children()) {
-    if (!child->activeSelf() || child->IsDestroyed()) continue;
-    UiFrame childFrame =
-        RectTransform::ChildFrame(frame, child->GetComponent<RectTransform>(), child->transform());
-    DrawTree(*child, childFrame, alpha, batch, ppu);
-  }
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 // Topmost first: the reverse of drawing order.
@@ -105,10 +96,52 @@ int Canvas::OverlayOrder() const {
   return layer * 65536 + order;
 }
 
+void Canvas::Collect(const GameObject& obj, const UiFrame& frame, float alpha, SpriteBatch& batch, float ppu) {
+  alpha = CanvasGroup::FoldAlpha(obj, alpha);
+  if (!(alpha > 0)) return;  // a faded-out panel costs nothing
+  UiDrawArgs args{batch, frame, alpha, ppu};
+  for (const auto& c : obj.components()) {
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (!g || !g->enabled() || g->IsDestroyed()) continue;
+    DrawItem item;
+    item.graphic = g;
+    item.frame = frame;
+    item.alpha = alpha;
+    item.bounds = g->DrawBounds(args);
+    item.key = g->BatchKey();
+    item.index = static_cast<int>(items_.size());
+    items_.push_back(item);
+  }
+  for (const GameObject* child : obj.transform().children()) {
+    if (!child->activeSelf() || child->IsDestroyed()) continue;
+    UiFrame childFrame =
+        RectTransform::ChildFrame(frame, child->GetComponent<RectTransform>(), child->transform());
+    Collect(*child, childFrame, alpha, batch, ppu);
+  }
+}
+
 void Canvas::DrawOverlay(SpriteBatch& batch, int w, int h) {
   if (!gameObject() || !isActiveAndEnabled() || !isRootCanvas()) return;
+  float ppu = ScaleFactorFor(w, h);
+  items_.clear();
+  Collect(*gameObject(), RootFrame(w, h), 1.f, batch, ppu);
+  // Depth: above everything earlier that it overlaps, one more where the key differs. Two
+  // graphics of one depth and different keys never overlap, so any order within a depth
+  // looks the same; within a key the tree order is kept.
+  for (size_t i = 0; i < items_.size(); ++i) {
+    DrawItem& item = items_[i];
+    for (size_t j = 0; j < i; ++j)
+      if (Overlap(item.bounds, items_[j].bounds))
+        item.depth = std::max(item.depth, items_[j].depth + (items_[j].key == item.key ? 0 : 1));
+  }
+  std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.depth != b.depth) return a.depth < b.depth;
+    if (a.key != b.key) return std::less<const void*>()(a.key, b.key);
+    return a.index < b.index;
+  });
   batch.Begin(Matrix4::Ortho(0, float(w), 0, float(h), -1, 1));
-  DrawTree(*gameObject(), RootFrame(w, h), 1.f, batch, ScaleFactorFor(w, h));
+  for (const DrawItem& item : items_)
+    item.graphic->DrawGraphic(UiDrawArgs{batch, item.frame, item.alpha, ppu});
   batch.End();
 }
 

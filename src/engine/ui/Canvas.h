@@ -5,6 +5,11 @@
 // (matchWidthOrHeight: 0 follows the width, 1 the height), as a canvas scaler does.
 // Active objects draw depth-first in child order, so later siblings are on top.
 // A Canvas below another canvas is drawn by the outer one, in its place in the tree.
+// Drawing batches as a canvas batcher does: a graphic may move earlier past graphics it does
+// not overlap, so graphics of one texture draw in one run; anything that overlaps keeps its
+// order, so what you see is the tree order.
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
@@ -57,6 +62,20 @@ class Canvas : public Component, public OverlayDrawer {
   void OnEnable() override;
   void OnDisable() override;
   void RemapReferences(const CloneMap& map) override;
+
+ private:
+  struct DrawItem {
+    Graphic* graphic = nullptr;
+    UiFrame frame;
+    float alpha = 1;
+    Rect bounds;  // screen pixels
+    const void* key = nullptr;
+    int depth = 0;
+    int index = 0;
+  };
+  void Collect(const GameObject& obj, const UiFrame& frame, float alpha, SpriteBatch& batch, float ppu);
+
+  std::vector<DrawItem> items_;  // this frame's graphics, reused
 };
 
 }  // namespace engine

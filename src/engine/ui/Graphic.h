@@ -42,6 +42,11 @@ class Graphic : public Component {
   // Every UI object has a RectTransform; one is added if the scene did not give one.
   void Awake() override;
   virtual void DrawGraphic(const UiDrawArgs& args) = 0;
+  // What the canvas batches by: graphics of one key draw in one run when nothing of another
+  // key lies between them. Null for solid colour.
+  virtual const void* BatchKey() const = 0;
+  // Screen-pixel box that holds everything DrawGraphic paints (may be generous).
+  virtual Rect DrawBounds(const UiDrawArgs& args);
 
  private:
   Color widgetTint_ = Color::White();

@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 #include "engine/gfx/Font.h"
 #include "engine/ui/TextWrapper.h"
 #include "engine/ui/UiFont.h"
@@ -60,14 +62,39 @@ float Text::CharacterAdvance(char32_t codePoint) const {
   return UiFont::Get().Advance(codePoint, float(fontSize), pixelsPerUnit());
 }
 
-void Text::DrawGraphic(const UiDrawArgs& args) {
-  if (text.empty()) return;
+TextStyle Text::Style(const UiDrawArgs& args) const {
   TextStyle style = StyleOf(alignment);
   style.color = DrawColor(args.alpha);
-  if (!(style.color.a > 0)) return;
   style.size = float(fontSize);
   style.lineSpacing = lineSpacing;
   style.pixelsPerUnit = args.pixelsPerUnit;
+  return style;
+}
+
+const void* Text::BatchKey() const { return &UiFont::Get(); }
+
+Rect Text::DrawBounds(const UiDrawArgs& args) {
+  const Rect& r = args.frame.rect;
+  if (text.empty()) return {r.x, r.y, 0, 0};
+  float width = horizontalOverflow == HorizontalWrapMode::Overflow ? 0.f : r.width;
+  const auto& placed = UiFont::Get().Layout(Wrapped(width, args.pixelsPerUnit), r, Style(args));
+  if (placed.empty()) return {r.x, r.y, 0, 0};
+  // Pen positions on the baselines, widened by a glyph size each way for ink and descenders.
+  float size = float(fontSize);
+  float x0 = placed[0].origin.x, x1 = x0, y0 = placed[0].origin.y, y1 = y0;
+  for (const auto& g : placed) {
+    x0 = std::min(x0, g.origin.x); x1 = std::max(x1, g.origin.x);
+    y0 = std::min(y0, g.origin.y); y1 = std::max(y1, g.origin.y);
+  }
+  UiFrame ink{{x0 - size * 0.5f, y0 - size * 0.5f, x1 - x0 + size * 2, y1 - y0 + size * 1.5f}, args.frame.toScreen};
+  UiDrawArgs inkArgs{args.batch, ink, args.alpha, args.pixelsPerUnit};
+  return Graphic::DrawBounds(inkArgs);
+}
+
+void Text::DrawGraphic(const UiDrawArgs& args) {
+  if (text.empty()) return;
+  TextStyle style = Style(args);
+  if (!(style.color.a > 0)) return;
   const Rect& r = args.frame.rect;
   float width = horizontalOverflow == HorizontalWrapMode::Overflow ? 0.f : r.width;
   UiFont::Get().Draw(args.batch, Wrapped(width, args.pixelsPerUnit), r, style, args.frame.toScreen);

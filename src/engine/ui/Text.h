@@ -5,6 +5,7 @@
 // vertically still draw (they overflow).
 #include <string>
 
+#include "engine/gfx/Font.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -37,9 +38,13 @@ class Text : public Graphic {
   float CharacterAdvance(char32_t codePoint) const;
 
   void DrawGraphic(const UiDrawArgs& args) override;
+  const void* BatchKey() const override;
+  // The laid-out glyphs' box, which overflowing text takes past the rect.
+  Rect DrawBounds(const UiDrawArgs& args) override;
 
  private:
   float WrapWidth() const;
+  TextStyle Style(const UiDrawArgs& args) const;
   const std::string& Wrapped(float width, float ppu) const;
 
   // Re-wrapped only when the text, size or width changes.

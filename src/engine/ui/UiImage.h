@@ -33,6 +33,7 @@ class UiImage : public Graphic {
   void SetNativeSize();
 
   void DrawGraphic(const UiDrawArgs& args) override;
+  const void* BatchKey() const override { return hasSprite() ? sprite.texture.get() : nullptr; }
 
  private:
   Rect AspectFitted(const Rect& r) const;
