@@ -73,7 +73,8 @@ void ArrowController::Update() {
   if (arrowState == State::DEAD) return;
   InputManager* input = InputManager::Instance();
   if (input && input->TouchDown() && currentRotationX) {
-    if (engine::Rigidbody2D* body = rb.Get()) body->SetVelocity(LaunchVelocity(*currentRotationX, movingClockwise, linearVelocity));
+    if (engine::Rigidbody2D* body = rb.Get())
+      body->SetVelocity(LaunchVelocity(*currentRotationX, movingClockwise, linearVelocity));
     SetArrowState(State::JUMPING);
     StartRecord();
     return;
