@@ -13,6 +13,7 @@
 #include "engine/ServiceHost.h"
 #include "engine/Settings.h"
 #include "engine/TerminationSignal.h"
+#include "engine/ads/AdsConfig.h"
 #include "scenes/SceneCatalog.h"
 
 namespace {
@@ -31,6 +32,7 @@ const char* kHelp =
     "  --data-dir DIR        the writable data folder (default: the user's preference folder)\n"
     "  --lang en|zh          the device language\n"
     "  --gameservices MODE   'offline' makes the game-services sign-in fail\n"
+    "  --ads MODE            adverts 'fill' always, never ('nofill'), or 'fail' with network errors\n"
     "  --scene NAME          start in this scene instead of the start-up scene\n"
     "  --help                this text\n";
 
@@ -97,6 +99,11 @@ int main(int argc, char** argv) {
       launch.lang = next("--lang");
     } else if (a == "--gameservices") {
       launch.gameServicesOffline = std::string_view(next("--gameservices")) == "offline";
+    } else if (a == "--ads") {
+      if (!engine::AdsConfig::SetCommandLineOverride(next("--ads"))) {
+        std::fprintf(stderr, "orbitleap: --ads wants fill, nofill or fail\n");
+        return 2;
+      }
     } else if (a == "--scene") {
       launch.scene = next("--scene");
     } else {

@@ -3,14 +3,29 @@
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 
+#include <vector>
+
 namespace engine {
+
+namespace {
+// Enabled cameras in the order they were enabled; asked every frame, so no search.
+std::vector<Camera*>& Enabled() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+}  // namespace
+
+void Camera::OnEnable() {
+  Enabled().push_back(this);
+}
+void Camera::OnDisable() { std::erase(Enabled(), this); }
 
 Camera* Camera::main() {
   Engine* e = Engine::Current();
   if (!e) return nullptr;
   Camera* any = nullptr;
-  for (Camera* c : e->FindObjectsOfType<Camera>()) {
-    if (!c->enabled()) continue;
+  for (Camera* c : Enabled()) {
+    if (&c->gameObject()->engine() != e || !c->isActiveAndEnabled()) continue;
     if (c->gameObject()->CompareTag("MainCamera")) return c;
     if (!any) any = c;
   }

@@ -25,6 +25,9 @@ class Camera : public Component {
   Vector3 ViewportToWorldPoint(Vector3 viewport) const;
   // Visible world rectangle.
   Rect ViewRect() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

@@ -122,17 +122,22 @@ void RenderSystem::Render() {
       if (c->WantsRenderImage() && c->isActiveAndEnabled()) effectList.push_back(c.get());
     effects = &effectList;
   }
-  RenderTarget& world = ScratchTarget(0, w, h);
-  DrawWorld(camera, world);
-  RenderTarget* src = &world;
-  if (effects) {
-    for (Component* c : *effects) {
-      RenderTarget& dst = ScratchTarget(src == targets_[0].get() ? 1 : 0, w, h);
-      engine_.SafeCall(c, "OnRenderImage", [&] { c->OnRenderImage(src, &dst); });
-      src = &dst;
+  // Without effects the world goes straight to the screen; with effects the last one
+  // writes the screen, so no pass is spent on a plain copy.
+  if (!effects || effects->empty()) {
+    DrawWorld(camera, screen);
+  } else {
+    RenderTarget& world = ScratchTarget(0, w, h);
+    DrawWorld(camera, world);
+    RenderTarget* src = &world;
+    for (size_t i = 0; i < effects->size(); ++i) {
+      Component* c = (*effects)[i];
+      bool last = i + 1 == effects->size();
+      RenderTarget* dst = last ? &screen : &ScratchTarget(src == targets_[0].get() ? 1 : 0, w, h);
+      engine_.SafeCall(c, "OnRenderImage", [&] { c->OnRenderImage(src, dst); });
+      src = dst;
     }
   }
-  blitter_->Blit(*src, screen, nullptr);
 
   // UI and dialogs in screen pixels, above every effect.
   std::sort(overlays_.begin(), overlays_.end(),

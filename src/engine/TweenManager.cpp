@@ -160,6 +160,7 @@ void TweenManager::Impl::AdvanceTween(uint32_t index, float dt) {
   const uint32_t generation = r.generation;
   r.ticked = true;
   if (!IsTargetAlive(r)) {
+    Log("tween: target destroyed, tween stopped");
     MarkDead(index);
     return;
   }
@@ -223,6 +224,7 @@ void TweenManager::Impl::AdvanceSequence(uint32_t index, float dt) {
     Record& s = records[index];
     s.ticked = true;
     if (!IsTargetAlive(s)) {
+      Log("tween: sequence target destroyed, sequence stopped");
       MarkDead(index);
       return;
     }

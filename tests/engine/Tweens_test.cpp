@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Harness.h"
+#include "engine/Log.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "engine/TweenManager.h"
@@ -19,8 +20,10 @@ TEST(Tweens, ObjectTweensRunInGameTimeAndStopWithTheirObject) {
   EXPECT_NEAR(go->transform().position().x, 5.f, 0.01f) << "time scale 0 freezes the tween";
   Time::SetTimeScale(1);
   h.engine().Destroy(go);
+  LogCapture log;
   h.RunFrames(40);  // the tween outlives the object without touching it
   EXPECT_EQ(Tweens::Manager().ActiveCount(), 0);
+  EXPECT_EQ(log.Count(), 1);
 }
 
 TEST(Tweens, KillByTargetWithAndWithoutCompleting) {

@@ -306,7 +306,9 @@ TEST_F(WebClientTest, RequestsInFlightTogetherFinishInAnyOrder) {
     record(r);
     ReleaseLate();
   });
-  EXPECT_EQ(client.InFlight(), 3u);
+  // /hello may already be back; /late is held and /fail was just sent.
+  EXPECT_GE(client.InFlight(), 2u);
+  EXPECT_FALSE(late->IsDone());
   ASSERT_TRUE(PollUntil(client, [&] { return finished.size() == 3; }));
   EXPECT_EQ(late->Text(), "late");
   EXPECT_EQ(hello->Text(), "hello");

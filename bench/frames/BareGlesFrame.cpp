@@ -1,4 +1,4 @@
-// The floor for one frame of the game's drawing: bare SDL2 + GLES2, no engine code, headless
+// Linked into render_ratio_bench: the floor for one frame of the game's drawing: bare SDL2 + GLES2, no engine code, headless
 // at 720x1280 (SDL_VIDEODRIVER=offscreen unless set).
 //
 // One "frame" (one benchmark iteration) is:
@@ -255,5 +255,3 @@ void BareGlesFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BareGlesFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-BENCHMARK_MAIN();

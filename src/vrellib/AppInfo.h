@@ -1,0 +1,54 @@
+#pragma once
+// The build's app settings: advert and store ids, switches, and the store and social
+// links made from them. Loaded afresh from the text resource "AppInfo" at each use.
+#include <optional>
+#include <string>
+
+namespace vrel {
+
+class AppInfo {
+ public:
+  enum class Language { English = 0, Chinese = 1 };
+  enum class AndroidStore { Google = 0, Taptap = 1, Smartism = 2, Cool = 3, Amazon = 4 };
+
+  bool is_debug = false;
+  Language language = Language::Chinese;
+  bool use_microphone = false;
+  bool no_use_ads = false;
+  std::string first_scene_name;
+  std::string full_ads_ios_id;
+  std::string full_ads_android_id;
+  std::string video_ads_ios_id;
+  std::string video_ads_android_id;
+  std::string apple_id;
+  std::string taptap_id;
+  std::string package_name;
+  std::string WEIBO_LINK = "https://weibo.com/orbitleapgames";
+  AndroidStore androidStore = AndroidStore::Google;
+
+  // Hosts and fixed links are settings of the build, read from the same resource.
+  std::string appleHost = "apps.apple.com";
+  std::string googlePlayHost = "play.google.com";
+  std::string amazonHost = "www.amazon.com";
+  std::string taptapHost = "www.taptap.com";
+  std::string facebookLink = "https://www.facebook.com/orbitleapgames";
+
+  // None when the build has no "AppInfo" resource or it is not a JSON object; a field
+  // of the wrong type keeps its default with one log line.
+  static std::optional<AppInfo> Load();
+  static std::optional<AppInfo> FromText(const std::string& text);
+
+  std::string APPLE_URL() const;
+  std::string APPLE_STORE_URL() const;
+  std::string PLAYSTORE_LINK() const;
+  std::string GP_URL() const;
+  std::string AMAZON_URL() const;
+  std::string TAPTAP_STORE_URL() const;
+  std::string SHARE_URL() const;
+  std::string SOCIAL_LINK() const;
+
+  // Whether the device speaks Chinese; the links follow it.
+  static bool DeviceIsChinese();
+};
+
+}  // namespace vrel

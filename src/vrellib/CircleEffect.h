@@ -1,0 +1,25 @@
+#pragma once
+// Circle wipe: keeps a disc of the picture and blacks out the rest. _amount is the radius
+// (2 shows the whole screen, 0.4 a small disc); pos_x, pos_y move the centre from the
+// screen's centre in viewport units (-0.5..0.5 reach the edges).
+#include "vrellib/BaseEffect.h"
+
+namespace vrel {
+
+class CircleEffect : public BaseEffect {
+  ENGINE_COMPONENT(CircleEffect)
+ public:
+  float _amount = 1;
+  float pos_x = 0;
+  float pos_y = 0;
+
+  // Tweens _amount from its current value; callback, when given, runs on completion.
+  void Act(float time, float final_value, std::function<void()> callback, std::optional<engine::Ease> ease);
+
+  void Start() override;
+
+ protected:
+  void SetProperties(engine::Material& mat) override;
+};
+
+}  // namespace vrel
