@@ -144,8 +144,20 @@ TEST_F(UiDrawTest, SlicedImageKeepsItsBordersAndFilledImageShowsItsPart) {
                                .size = {100, 100}});
   filled->type = UiImage::Type::Filled;
 
+  // A 2:1 sprite kept in shape inside a square, at a pivot a quarter up: the spare half of
+  // the height goes a quarter below and three quarters above.
+  std::vector<uint8_t> wide(20 * 10 * 4, 255);
+  UiImage* kept = MakeImage(e(), canvas->gameObject(), "kept",
+                            {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0.25f}, .position = {140, 85},
+                             .size = {40, 40}});
+  kept->sprite = Sprite::FromTexture(Texture::FromPixels(wide.data(), 20, 10, "wide"));
+  kept->preserveAspect = true;
+
   Image frame = Frame();
   const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255}, black{0, 0, 0};
+  // The square spans y 75..115; the picture y 80..100.
+  for (auto [y, want] : {std::pair{78, black}, {82, white}, {98, white}, {102, black}})
+    EXPECT_TRUE(RgbNear(At(frame, 160, y), want)) << "aspect kept, at y " << y;
   for (auto [x, y, want] : {std::tuple{15, 205, red}, {165, 295, red}, {90, 205, green}, {15, 250, green},
                             {90, 250, blue}, {30, 250, blue}})
     EXPECT_TRUE(RgbNear(At(frame, x, y), want)) << "sliced at " << x << "," << y;
