@@ -1,0 +1,101 @@
+#pragma once
+// The library's static toolkit: language and platform checks, the phone-or-pad
+// layout rule, short tweens and delayed calls, a percentage and a clock, and the
+// loading of images shipped with the game into sprites through the sprite cache.
+// Routines are started by the caller on one of its components:
+//   StartCoroutine(vrel::Helper::ChangeSpriteAsny("hero/ship_2.png", renderer, nullptr));
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "engine/Sequence.h"
+#include "engine/gfx/Sprite.h"
+
+namespace engine {
+class AudioClip;
+class SpriteRenderer;
+class Texture;
+class Transform;
+}  // namespace engine
+
+namespace vrel {
+
+class Helper {
+ public:
+  enum class PlatForm { PHONE = 0, PAD = 1 };
+  // Width / height at or below this (in single precision) is a phone.
+  static constexpr float kPhoneAspect = 0.74f;
+
+  // The wall clock of GetTimeStamp; tests put a fixed time here.
+  static inline std::function<std::chrono::system_clock::time_point()> utcClock;
+
+  // Language and platform.
+  static bool IsChina();
+  static std::string Lanugage(std::string_view chineseStr, std::string_view englishStr);
+  static bool IsMobile();
+  static bool IsAndroid();
+  template <class T>
+  static T AndroidIOS(T androidNum, T iosNum) {
+    return IsAndroid() ? androidNum : iosNum;
+  }
+  // The debug value is for runs inside an editor; this engine has none, so every run
+  // takes the release value.
+  static int DebugRelease(int debugNum, int releaseNum);
+
+  // The phone-or-pad rule, on the screen as it is at the call.
+  static PlatForm GetPlatForm();
+  static float FloatP(float phoneNum, float padNum);
+  static engine::Vector2 Vector2P(engine::Vector2 phoneVec, engine::Vector2 padVec);
+  static engine::Vector3 Vector3P(engine::Vector3 phoneVec, engine::Vector3 padVec);
+  // Screen width and height in pixels.
+  static engine::Vector2 ScreenSize();
+
+  // Tweens on the running engine, in game time. Without an engine they log and do nothing.
+  // callback runs once after time seconds; the call cannot be cancelled.
+  static void DelayCall(float time, std::function<void()> callback);
+  // A pulse for ever: scale to finalScale and back to 1, time seconds each way.
+  static engine::Sequence PlayScale(engine::Transform* rect, float time, float finalScale);
+  // A bob for ever: the local y up by height and back, time seconds each way.
+  static engine::Sequence PlayDownTop(engine::Transform* tran, float time, float height);
+
+  // (youValue - min) in percent of (max - min); unclamped. min must differ from max.
+  static float GetPercent(float youValue, float min, float max);
+  // Time since 1970-01-01 UTC in whole seconds (bflag) or milliseconds, halves to even.
+  static std::int64_t GetTimeStamp(bool bflag);
+
+  // Sound, once at full volume, through the engine's audio. url is relative to the
+  // read-only folder ("sounds/hit.wav"); without an extension .wav, then .ogg is tried.
+  static void PlaySound(const std::string& url);
+  static void PlaySound(const std::shared_ptr<const engine::AudioClip>& clip);
+
+  // A sprite of the whole texture, pivot at the centre, 100 pixels per unit.
+  static engine::Sprite TextureToSprite(std::shared_ptr<engine::Texture> t);
+
+  // Each image is read by web request from the read-only folder (which proves it is
+  // there), then made into a sprite, so a load ends a frame or two later. A missing
+  // image still gives a sprite (the placeholder) and still runs the callback; the
+  // request's error is logged after. A callback may be empty.
+  // Loads one image into the cache; callers test IsContains first.
+  static engine::Routine LoadSpriteAsny(std::string url, std::function<void()> callback);
+  // Waits for the end of the frame, then loads each key not yet cached, one after another.
+  static engine::Routine LoadSpritesAsny(std::vector<std::string> urls, std::function<void()> callback);
+  // From the cache: set at once, the callback never runs. Otherwise read, set, cached, callback.
+  static engine::Routine ChangeSpriteAsny(std::string url, engine::SpriteRenderer* sp,
+                                          std::function<void()> callBack);
+
+  // Downloads url (a full address) into filePath, which must lie inside the writable
+  // folder. Only a body answered with a 2xx status and no error is written.
+  static engine::Routine DownLoadFile(std::string url, std::string filePath);
+  // Creates the folder that is to hold fileName (everything up to its last "/").
+  static bool CreateDirectoryOnPath(const std::string& fileName);
+  // Whether filePath is an absolute path inside the writable folder.
+  static bool IsInWritableFolder(const std::string& filePath);
+};
+
+}  // namespace vrel

@@ -1,0 +1,82 @@
+#include "vrellib/Helper.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/AtomicFile.h"
+#include "engine/Log.h"
+#include "engine/Services.h"
+#include "engine/WebClient.h"
+#include "engine/WebRequest.h"
+#include "vrellib/GameIO.h"
+
+namespace vrel {
+namespace {
+
+// Releases the request however the routine ends, stopped included.
+struct ReleaseOnExit {
+  std::shared_ptr<engine::WebRequest> request;
+  ~ReleaseOnExit() {
+    if (request) request->Release();
+  }
+};
+
+}  // namespace
+
+bool Helper::IsInWritableFolder(const std::string& filePath) {
+  namespace fs = std::filesystem;
+  const std::string folder = GameIO::GetWritePath();
+  if (folder.empty() || filePath.find('\0') != std::string::npos) return false;
+  const fs::path path(filePath);
+  if (!path.is_absolute()) return false;
+  for (const fs::path& part : path)
+    if (part == "..") return false;
+  const fs::path inside = path.lexically_normal().lexically_relative(fs::path(folder).lexically_normal());
+  return !inside.empty() && *inside.begin() != ".." && inside != "." && !inside.filename().empty();
+}
+
+bool Helper::CreateDirectoryOnPath(const std::string& fileName) {
+  const size_t lastSlash = fileName.rfind('/');
+  if (lastSlash == std::string::npos) return true;  // no folder part
+  std::string folder = fileName.substr(0, lastSlash + 1);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return true;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    engine::LogError("Helper cannot create folder " + folder + " (" + ec.message() + ")");
+    return false;
+  }
+  return true;
+}
+
+engine::Routine Helper::DownLoadFile(std::string url, std::string filePath) {
+  // The address and the path may come from server data: nothing lands outside our folder.
+  if (!IsInWritableFolder(filePath)) {
+    engine::LogWarning("Helper download refused path " + filePath.substr(0, filePath.find('\0')));
+    co_return;
+  }
+  engine::WebClient* web = engine::Services::Current().web;
+  if (!web) {
+    engine::LogError("Helper no web client for " + url);
+    co_return;
+  }
+  ReleaseOnExit hold{web->Get(url)};
+  std::shared_ptr<engine::WebRequest> request = hold.request;
+  co_await engine::WaitUntil{[request] { return request->IsDone(); }};
+  if (request->HasError()) co_return;  // the web client has logged it
+  if (request->Status() < 200 || request->Status() > 299) {
+    engine::LogWarning("Helper download status " + std::to_string(request->Status()) + " " + url);
+    co_return;
+  }
+  if (!CreateDirectoryOnPath(filePath)) co_return;
+  std::string error;
+  if (!engine::AtomicFile::Write(filePath, request->Text(), error)) {
+    engine::LogError("Helper download not written " + filePath + " (" + error + ")");
+    co_return;
+  }
+  engine::Log("downloaded at :" + filePath);
+  co_await engine::WaitForEndOfFrame{};
+}
+
+}  // namespace vrel

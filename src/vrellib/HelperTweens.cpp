@@ -1,0 +1,47 @@
+#include "vrellib/Helper.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Transform.h"
+#include "engine/Tweens.h"
+
+namespace vrel {
+namespace {
+
+// Tweens step with a running engine; outside one there is nothing to play them.
+bool HaveEngine(const char* what) {
+  if (engine::Engine::Current()) return true;
+  engine::LogError(std::string("Helper no engine for ") + what);
+  return false;
+}
+
+}  // namespace
+
+void Helper::DelayCall(float time, std::function<void()> callback) {
+  if (!HaveEngine("DelayCall")) return;
+  engine::Tweens::DelayedCall(time, std::move(callback));
+}
+
+engine::Sequence Helper::PlayScale(engine::Transform* rect, float time, float finalScale) {
+  if (!rect || !HaveEngine("PlayScale")) return {};
+  engine::GameObject* obj = rect->gameObject();
+  return engine::Tweens::NewSequence()
+      .Append(engine::Tweens::Scale(obj, finalScale, time))
+      .Append(engine::Tweens::Scale(obj, 1.f, time))
+      .SetLoops(-1)
+      .SetTarget(obj->Self());
+}
+
+engine::Sequence Helper::PlayDownTop(engine::Transform* tran, float time, float height) {
+  if (!tran || !HaveEngine("PlayDownTop")) return {};
+  engine::GameObject* obj = tran->gameObject();
+  const float y0 = tran->localPosition().y;
+  return engine::Tweens::NewSequence()
+      .Append(engine::Tweens::LocalMoveY(obj, y0 + height, time))
+      .Append(engine::Tweens::LocalMoveY(obj, y0, time))
+      .SetLoops(-1)
+      .SetTarget(obj->Self());
+}
+
+}  // namespace vrel
