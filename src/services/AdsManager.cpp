@@ -1,0 +1,45 @@
+#include "services/AdsManager.h"
+
+#include "engine/Log.h"
+#include "engine/Services.h"
+#include "engine/Settings.h"
+#include "engine/ads/RewardedVideo.h"
+#include "vrellib/AdsManager.h"
+
+namespace orbit {
+namespace {
+
+// The count is not worth a save of its own: it goes out with the next one.
+void Store(int32_t value) {
+  if (engine::Settings* settings = engine::Services::Current().settings) settings->SetInt(AdsManager::AdCounter, value);
+  else engine::LogWarning("AdsManager: no settings, AdCounter not stored");
+}
+
+}  // namespace
+
+void AdsManager::RequestAd() {
+  const engine::Settings* settings = engine::Services::Current().settings;
+  adCounter = settings ? settings->GetInt(AdCounter, 0) : 0;
+  if (adCounter >= showAdAfterPlays) ShowAd();
+  adCounter += 1;
+  Store(adCounter);
+}
+
+void AdsManager::ShowAd() {
+  adCounter = 0;
+  Store(0);
+  switch (adType) {
+    case AdType::VIDEO_ADS:
+      // Nothing waits for this one's result.
+      if (engine::RewardedVideo::IsReady()) engine::RewardedVideo::Show();
+      break;
+    case AdType::FULL_ADS: {
+      vrel::AdsManager* ads = vrel::AdsManager::GetInstance();
+      if (ads->IsFullReady()) ads->ShowFullAds();
+      break;
+    }
+    case AdType::NO_ADS: break;
+  }
+}
+
+}  // namespace orbit
