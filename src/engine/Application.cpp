@@ -12,6 +12,7 @@
 #include "engine/RenderSystem.h"
 #include "engine/Screen.h"
 #include "engine/gfx/Window.h"
+#include "engine/ui/UiFont.h"
 
 namespace engine {
 namespace {
@@ -143,7 +144,10 @@ int Application::Run() {
   return 0;
 }
 
-void Application::Shutdown() { engine_.reset(); }
+void Application::Shutdown() {
+  engine_.reset();
+  UiFont::Release();  // its glyph textures go while the GL context is still here
+}
 
 double Application::FrameTimePercentile(double p) const {
   if (frameMs_.empty()) return 0;

@@ -4,6 +4,7 @@
 
 #include "engine/HostPlatform.h"
 #include "engine/Log.h"
+#include "engine/ui/Dialogs.h"
 #include "engine/ads/InterstitialAd.h"
 #include "engine/ads/RewardedVideo.h"
 #include "vrellib/AppInfo.h"
@@ -41,8 +42,7 @@ bool AdsManager::AdsOff() {
 }
 
 void AdsManager::Init() {
-  // FIXME: the native dialogs' image-sharing set-up belongs here once the engine has them.
-  engine::Log("AdsManager: no native dialogs, image sharing not prepared");
+  engine::Dialogs::Current().PrepareImageSharing();
   LoadID();
   if (AdsOff()) {
     engine::Log("AdsManager: adverts off");

@@ -1,17 +1,146 @@
 #include "vrellib/Utilities.h"
 
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/HostPlatform.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/RenderSystem.h"
+#include "engine/Screen.h"
+#include "engine/Services.h"
+#include "engine/DataFolders.h"
+#include "engine/Tweens.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/DialogPopup.h"
+#include "engine/ui/Dialogs.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "vrellib/AppInfo.h"
+#include "vrellib/Helper.h"
 
 namespace vrel {
+namespace {
+engine::HostPlatform* Host() { return engine::Services::Current().host; }
+
+void Open(const std::string& url) {
+  if (auto* host = Host()) host->OpenUrl(url);
+  else engine::Log("open url (no host): " + url);
+}
+}  // namespace
 
 void Utilities::CheckShowQuit() {
-  if (engine::Input::GetKeyUp(engine::kKeyBack)) ShowQuitDialog();
+  if (engine::Input::GetKeyUp(engine::kKeyBack)) QuitGameAlert();
 }
 
-void Utilities::ShowQuitDialog() {
-  // FIXME: open the in-game quit dialog once the dialog layer is in the engine.
-  engine::Log("quit dialog requested");
+void Utilities::QuitGameAlert(std::optional<std::string> title, std::optional<std::string> sub_title) {
+  engine::Dialogs& dialogs = engine::Dialogs::Current();
+  if (dialogs.currentPopup()) return;  // a quit dialog is already open
+  std::string t = title ? *title : Helper::Lanugage("退出", "Quit");
+  std::string s = sub_title ? *sub_title : Helper::Lanugage("退出游戏？", "Quit Game ?");
+  auto popup = engine::DialogPopup::Create(t, s);
+  popup->AddButton(Helper::Lanugage("是", "Yes"), [] {
+    if (auto* host = Host()) host->RequestQuit();
+  });
+  popup->AddButton(Helper::Lanugage("否", "No"), [] { engine::Dialogs::Current().ClearCurrentPopup(); });
+  popup->ClearDismissAction();
+  popup->SetDismissAction([] { engine::Dialogs::Current().ClearCurrentPopup(); });
+  popup->Show();
+  dialogs.SetCurrentPopup(popup);
+}
+
+void Utilities::RateApp() {
+  auto info = AppInfo::Load();
+  if (!info) return;
+  if (engine::HostPlatform::IsAndroid()) Open(info->PLAYSTORE_LINK());
+  else if (engine::HostPlatform::IsIOS()) Open(info->APPLE_STORE_URL());
+}
+
+void Utilities::OpenSocialPage() {
+  auto info = AppInfo::Load();
+  if (!info) {
+    engine::Log("social page: no AppInfo");
+    return;
+  }
+  Open(info->SOCIAL_LINK());
+}
+
+void Utilities::ShowToast(const std::string& msg) { engine::Dialogs::Current().ShowToast(msg); }
+
+engine::Text* Utilities::CreateText(const std::string& str, engine::Color color, int font_size) {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return nullptr;
+  engine::GameObject* go = e->CreateGameObject("text");
+  go->AddComponent<engine::RectTransform>();
+  auto* text = go->AddComponent<engine::Text>();
+  text->text = str;
+  text->color = color;
+  text->fontSize = font_size;
+  text->alignment = engine::TextAnchor::MiddleCenter;
+  return text;
+}
+
+void Utilities::UIToast(const std::string& msg, engine::Color color, float length) {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return;
+  engine::GameObject* temp = e->CreateGameObject("__temp");
+  auto* canvas = temp->AddComponent<engine::Canvas>();
+  canvas->renderMode = engine::Canvas::RenderMode::ScreenSpaceCamera;
+  canvas->sortingOrder = 100;
+  temp->AddComponent<engine::RectTransform>();
+  engine::Text* text = CreateText(msg, color, 40);
+  if (!text) return;
+  engine::GameObject* go = text->gameObject();
+  go->transform().SetParent(&temp->transform(), false);
+  auto* rect = go->GetComponent<engine::RectTransform>();
+  float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+  rect->anchoredPosition = {0, -h * 0.5f + 200};
+  rect->sizeDelta = {w, 200};
+  go->transform().SetLocalScale({1, 1, 1});
+  engine::Ref<engine::GameObject> tempRef = temp->Self();
+  engine::Tweens::Scale(go, 1.5f, length).OnComplete([tempRef] {
+    if (engine::GameObject* t = tempRef.Get()) t->engine().Destroy(t, 0.02f);
+  });
+}
+
+void Utilities::RequestPermision(const std::string& permision) {
+  engine::Dialogs::Current().RequestPermission(permision);
+}
+
+std::string Utilities::GetUUID() {
+  auto* host = Host();
+  return host ? host->DeviceId() : std::string();
+}
+
+engine::Routine Utilities::ShareScreenshot(std::function<void(const std::string&)> callback) {
+  co_await engine::WaitForEndOfFrame{};
+  auto* folders = engine::Services::Current().folders;
+  engine::Engine* e = engine::Engine::Current();
+  engine::RenderSystem* rs = e ? e->FindSystem<engine::RenderSystem>() : nullptr;
+  if (!folders || !rs || !rs->HasContext()) {
+    engine::LogWarning("share screenshot: no picture to save");
+    co_return;
+  }
+  auto saved = std::make_shared<int>(-1);  // -1 waiting, 0 failed, 1 saved
+  std::string path = folders->WritablePath() + "/screenshot.png";
+  rs->RequestCapture([saved, path](const engine::Image& img) { *saved = !img.Empty() && img.SavePng(path); });
+  co_await engine::WaitUntil{[saved] { return *saved >= 0; }};
+  if (*saved != 1) {
+    engine::LogWarning("share screenshot: could not write " + path);
+    co_return;
+  }
+  co_await engine::WaitForEndOfFrame{};
+  if (callback) callback(path);
+}
+
+void Utilities::Share(const std::string& destination, const std::string& url, const std::string& subject,
+                      const std::string& share_text) {
+  if (!engine::HostPlatform::IsAndroid()) {
+    engine::Log("share (no share intent on this platform): " + subject + " | " + share_text + " | " + destination);
+    return;
+  }
+  engine::Log("share intent: image/jpeg file://" + destination);
 }
 
 }  // namespace vrel

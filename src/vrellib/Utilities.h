@@ -1,12 +1,40 @@
 #pragma once
-// Small platform helpers of VrelLib: the quit dialog on the back key.
+// Small platform services of VrelLib: the quit dialog on the back key, store and social
+// pages, toasts, the share screenshot and the share intent.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/Math.h"
+#include "engine/Routine.h"
+
+namespace engine {
+class Text;
+}
+
 namespace vrel {
 
 class Utilities {
  public:
-  // Once a frame: opens the quit dialog when the back key (Escape) is released.
+  // Once a frame: opens the quit dialog when the back key (Escape) was released.
   static void CheckShowQuit();
-  static void ShowQuitDialog();
+  // Absent texts follow the device language.
+  static void QuitGameAlert(std::optional<std::string> title = std::nullopt,
+                            std::optional<std::string> sub_title = std::nullopt);
+  static void RateApp();
+  static void OpenSocialPage();
+  static void ShowToast(const std::string& msg);
+  static void UIToast(const std::string& msg, engine::Color color, float length);
+  static engine::Text* CreateText(const std::string& str, engine::Color color, int font_size);
+  static void RequestPermision(const std::string& permision);
+  static std::string GetUUID();
+  static void Vibrate(int power, int amplite) {}
+  // Saves the finished frame as "screenshot.png" in the writable folder, then calls back
+  // with its path; without a picture to save the callback never runs.
+  static engine::Routine ShareScreenshot(std::function<void(const std::string&)> callback);
+  // The share intent exists on Android only; elsewhere this logs what would be sent.
+  static void Share(const std::string& destination, const std::string& url, const std::string& subject,
+                    const std::string& share_text);
 };
 
 }  // namespace vrel

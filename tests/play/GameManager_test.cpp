@@ -6,6 +6,7 @@
 #include "engine/GameServices.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/ui/Dialogs.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/Time.h"
@@ -176,10 +177,9 @@ TEST_F(GameManagerTest, TheAdvertRequestWaitsOneAndAHalfSecondsOfGameTime) {
 
 TEST_F(GameManagerTest, TheBackKeyAsksForTheQuitDialogEveryFrame) {
   Load(true);
-  engine::LogCapture logs;
   h.KeyPress(engine::kKeyBack);
   h.RunFrames(3);
-  EXPECT_TRUE(logs.Contains("quit dialog requested"));
+  EXPECT_TRUE(engine::Dialogs::Current().IsShowing()) << "the quit dialog is up";
   EXPECT_EQ(game->GameState(), State::Playing);
 }
 
