@@ -297,16 +297,15 @@ TEST_F(WebClientTest, FileUrlsAndReadOnlyPathsReadTheSame) {
 TEST_F(WebClientTest, RequestsInFlightTogetherFinishInAnyOrder) {
   WebClient client;
   std::vector<std::string> finished;
-  auto record = [&](WebRequest& r) { finished.emplace_back(r.Text()); };
-  // The first request is held by the server until the last one has come back.
+  // /late is held by the server until both other requests have come back.
+  auto record = [&](WebRequest& r) {
+    finished.emplace_back(r.Text());
+    if (finished.size() == 2) ReleaseLate();
+  };
   auto late = client.Get(Url("/late"), record);
   auto hello = client.Get(Url("/hello"), record);
   for (int i = 0; i < 3; ++i) client.Poll();
-  auto fail = client.Get(Url("/fail"), [&](WebRequest& r) {
-    record(r);
-    ReleaseLate();
-  });
-  // /hello may already be back; /late is held and /fail was just sent.
+  auto fail = client.Get(Url("/fail"), record);
   EXPECT_GE(client.InFlight(), 2u);
   EXPECT_FALSE(late->IsDone());
   ASSERT_TRUE(PollUntil(client, [&] { return finished.size() == 3; }));
