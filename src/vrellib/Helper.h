@@ -19,9 +19,11 @@
 
 namespace engine {
 class AudioClip;
+class RectTransform;
 class SpriteRenderer;
 class Texture;
 class Transform;
+class UiImage;
 }  // namespace engine
 
 namespace vrel {
@@ -61,6 +63,7 @@ class Helper {
   static void DelayCall(float time, std::function<void()> callback);
   // A pulse for ever: scale to finalScale and back to 1, time seconds each way.
   static engine::Sequence PlayScale(engine::Transform* rect, float time, float finalScale);
+  static engine::Sequence PlayScale(engine::RectTransform* rect, float time, float finalScale);
   // A bob for ever: the local y up by height and back, time seconds each way.
   static engine::Sequence PlayDownTop(engine::Transform* tran, float time, float height);
 
@@ -88,6 +91,16 @@ class Helper {
   // From the cache: set at once, the callback never runs. Otherwise read, set, cached, callback.
   static engine::Routine ChangeSpriteAsny(std::string url, engine::SpriteRenderer* sp,
                                           std::function<void()> callBack);
+  // The same for a UI image, except that a loaded image is shown and cached only for
+  // index 0; any other index leaves the image empty. The callback runs either way.
+  static engine::Routine ChangeSpriteAsny(std::string url, engine::UiImage* sp, int index,
+                                          std::function<void()> callBack);
+  // Child i of tran (counted from 0) shows the image whose key is formatUrl with i + 1
+  // put in for "{0}", loaded one after another and not cached; then the callback runs.
+  static engine::Routine ChangeSpritesAsny(std::string formatUrl, engine::RectTransform* tran,
+                                           std::function<void()> callBack);
+  // formatUrl with every "{0}" replaced by number.
+  static std::string FormatKey(std::string_view formatUrl, int number);
 
   // Downloads url (a full address) into filePath, which must lie inside the writable
   // folder. Only a body answered with a 2xx status and no error is written.

@@ -6,6 +6,8 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/WebClient.h"
 #include "engine/WebRequest.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
 #include "vrellib/FileUtil.h"
 #include "vrellib/TextureCache.h"
 
@@ -88,6 +90,72 @@ engine::Routine Helper::ChangeSpriteAsny(std::string url, engine::SpriteRenderer
   // Another load may have cached the key while this one waited.
   cache = TextureCache::GetInstance();
   if (!cache->IsContains(url)) cache->AddSprite(url, renderer->sprite);
+  if (callBack) callBack();
+}
+
+engine::Routine Helper::ChangeSpriteAsny(std::string url, engine::UiImage* sp, int index,
+                                         std::function<void()> callBack) {
+  if (!sp) {
+    engine::LogError("Helper ChangeSpriteAsny without an image for " + url);
+    co_return;
+  }
+  engine::Ref<engine::UiImage> image = sp->Self<engine::UiImage>();
+  TextureCache* cache = TextureCache::GetInstance();
+  if (cache->IsContains(url)) {
+    sp->sprite = cache->GetSprite(url);
+    co_await engine::WaitForEndOfFrame{};
+    co_return;
+  }
+  ImageRequest request(url);
+  if (request.Pending()) co_await request.Wait();
+  if (!image) {
+    engine::LogWarning("Helper ChangeSpriteAsny image gone before " + url);
+    co_return;
+  }
+  image->sprite = engine::Sprite{};
+  if (index == 0) {
+    image->sprite = MakeSprite(url);
+    cache = TextureCache::GetInstance();
+    if (!cache->IsContains(url)) cache->AddSprite(url, image->sprite);
+  }
+  if (callBack) callBack();
+}
+
+std::string Helper::FormatKey(std::string_view formatUrl, int number) {
+  static constexpr std::string_view kPlaceholder = "{0}";
+  const std::string text = std::to_string(number);
+  std::string key;
+  size_t from = 0;
+  for (size_t at = formatUrl.find(kPlaceholder); at != std::string_view::npos;
+       at = formatUrl.find(kPlaceholder, from)) {
+    key.append(formatUrl.substr(from, at - from)).append(text);
+    from = at + kPlaceholder.size();
+  }
+  key.append(formatUrl.substr(from));
+  return key;
+}
+
+engine::Routine Helper::ChangeSpritesAsny(std::string formatUrl, engine::RectTransform* tran,
+                                          std::function<void()> callBack) {
+  if (!tran) {
+    engine::LogError("Helper ChangeSpritesAsny without a rectangle for " + formatUrl);
+    co_return;
+  }
+  engine::Ref<engine::GameObject> parent = tran->gameObject()->Self();
+  // Children are counted afresh after each wait: the list may change meanwhile.
+  for (int i = 0; parent && i < parent->transform().childCount(); ++i) {
+    engine::GameObject* child = parent->transform().GetChild(i)->gameObject();
+    engine::UiImage* found = child->GetComponent<engine::UiImage>();
+    const std::string key = FormatKey(formatUrl, i + 1);
+    if (!found) {
+      engine::LogError("Helper ChangeSpritesAsny child without an image: " + child->name());
+      continue;
+    }
+    engine::Ref<engine::UiImage> image = found->Self<engine::UiImage>();
+    ImageRequest request(key);
+    if (request.Pending()) co_await request.Wait();
+    if (image) image->sprite = MakeSprite(key);
+  }
   if (callBack) callBack();
 }
 

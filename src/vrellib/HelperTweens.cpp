@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/Tweens.h"
+#include "engine/ui/RectTransform.h"
 
 namespace vrel {
 namespace {
@@ -31,6 +32,11 @@ engine::Sequence Helper::PlayScale(engine::Transform* rect, float time, float fi
       .Append(engine::Tweens::Scale(obj, 1.f, time))
       .SetLoops(-1)
       .SetTarget(obj->Self());
+}
+
+engine::Sequence Helper::PlayScale(engine::RectTransform* rect, float time, float finalScale) {
+  // A UI object scales about its pivot through its transform's local scale.
+  return PlayScale(rect ? &rect->transform() : nullptr, time, finalScale);
 }
 
 engine::Sequence Helper::PlayDownTop(engine::Transform* tran, float time, float height) {

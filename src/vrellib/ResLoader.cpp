@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/MessageBroadcaster.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/ui/UiImage.h"
 #include "vrellib/EventConst.h"
 #include "vrellib/Helper.h"
 #include "vrellib/TextureCache.h"
@@ -34,7 +35,9 @@ void ResLoader::PutInPlace() {
     }
     // Every load caches a sprite, the placeholder included; only a Clear meanwhile skips.
     if (!cache->IsContains(asset.url)) continue;
-    if (auto* renderer = obj->GetComponent<engine::SpriteRenderer>()) renderer->sprite = cache->GetSprite(asset.url);
+    const engine::Sprite sprite = cache->GetSprite(asset.url);
+    if (auto* image = obj->GetComponent<engine::UiImage>()) image->sprite = sprite;
+    if (auto* renderer = obj->GetComponent<engine::SpriteRenderer>()) renderer->sprite = sprite;
   }
   engine::MessageBroadcaster::Instance().Broadcast(EventConst::LOAD_RES_END);
 }

@@ -10,6 +10,8 @@
 #include "engine/ServiceHost.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/WebClient.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
 #include "vrellib/EventConst.h"
 #include "vrellib/Helper.h"
 #include "vrellib/ResLoader.h"
@@ -172,6 +174,7 @@ TEST_F(SpriteLoading, ResLoaderPutsItsImagesInPlaceThenBroadcasts) {
   auto listener = engine::MessageBroadcaster::Instance().AddListener(vrel::EventConst::LOAD_RES_END, [&] { ++ended; });
   engine::GameObject* bg = harness.engine().CreateGameObject("bg");
   auto* bgRenderer = bg->AddComponent<engine::SpriteRenderer>();
+  auto* bgImage = bg->AddComponent<engine::UiImage>();  // both get the picture
   auto* loader = harness.engine().CreateGameObject("loader")->AddComponent<vrel::ResLoader>();
   loader->AddLoadAsset("bg/bg_2.png", bg);
   loader->AddLoadAsset("hero/ship_5.png", renderer->gameObject());
@@ -180,7 +183,96 @@ TEST_F(SpriteLoading, ResLoaderPutsItsImagesInPlaceThenBroadcasts) {
   engine::MessageBroadcaster::Instance().RemoveListener(vrel::EventConst::LOAD_RES_END, listener);
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(bgRenderer->sprite.rect.width, SizeOf("bg/bg_2.png").width);
+  EXPECT_EQ(bgImage->sprite.name, "bg_2");
   EXPECT_EQ(renderer->sprite.rect.width, SizeOf("hero/ship_5.png").width);
+}
+
+// UI images: a canvas-less tree is enough, the loaders only set sprites.
+class UiSpriteLoading : public SpriteLoading {
+ protected:
+  engine::UiImage* Image(const std::string& name, engine::GameObject* parent = nullptr) {
+    engine::GameObject* go = harness.engine().CreateGameObject(name, parent);
+    go->AddComponent<engine::RectTransform>();
+    return go->AddComponent<engine::UiImage>();
+  }
+};
+
+TEST_F(UiSpriteLoading, OnlyIndexZeroShowsAndCachesTheImageButBothCallBack) {
+  struct Case {
+    int index;
+    bool shown;
+  };
+  for (const Case c : {Case{0, true}, Case{1, false}, Case{-1, false}}) {
+    SCOPED_TRACE(c.index);
+    cache().Clear();
+    calls = 0;
+    engine::UiImage* image = Image("icon");
+    image->sprite.rect = {0, 0, 5, 5};  // an old picture: replaced or cleared
+    starter->StartCoroutine(Helper::ChangeSpriteAsny("ui/badge.png", image, c.index, count));
+    harness.RunFrames(2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(image->hasSprite(), c.shown);
+    EXPECT_EQ(image->sprite.name, c.shown ? "badge" : "");
+    EXPECT_EQ(cache().IsContains("ui/badge.png"), c.shown);
+  }
+}
+
+TEST_F(UiSpriteLoading, ACachedImageIsSetAtOnceWhateverTheIndex) {
+  engine::Sprite cached;
+  cached.rect = {0, 0, 3, 3};
+  cached.name = "cached";
+  cache().AddSprite("ui/badge.png", cached);
+  engine::UiImage* image = Image("icon");
+  starter->StartCoroutine(Helper::ChangeSpriteAsny("ui/badge.png", image, 2, count));
+  EXPECT_EQ(image->sprite.name, "cached");
+  harness.RunFrames(3);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(UiSpriteLoading, ChildrenGetNumberedImagesInOrderThenOneCallBack) {
+  engine::UiImage* list = Image("list");
+  std::vector<engine::UiImage*> ships;
+  for (const char* name : {"first", "second", "third"}) ships.push_back(Image(name, list->gameObject()));
+  starter->StartCoroutine(Helper::ChangeSpritesAsny("hero/ship_{0}.png", list->GetComponent<engine::RectTransform>(), count));
+  // A file read ends in the frame after it starts: one child a frame, in child order.
+  for (int frame = 1; frame <= 3; ++frame) {
+    harness.Step();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(ships[k]->hasSprite(), k < frame) << "frame " << frame << " child " << k;
+    EXPECT_EQ(calls, frame == 3 ? 1 : 0) << "frame " << frame;
+  }
+  EXPECT_EQ(ships[0]->sprite.name, "ship_1");
+  EXPECT_EQ(ships[1]->sprite.name, "ship_2");
+  EXPECT_EQ(ships[2]->sprite.name, "ship_3");
+  EXPECT_EQ(cache().Count(), 0u);  // numbered images are not cached
+  harness.RunFrames(3);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(UiSpriteLoading, AChildWithoutAnImageIsSkippedWithALine) {
+  engine::UiImage* list = Image("list");
+  engine::UiImage* first = Image("first", list->gameObject());
+  harness.engine().CreateGameObject("label", list->gameObject());
+  engine::UiImage* third = Image("third", list->gameObject());
+  LogCapture log;
+  starter->StartCoroutine(Helper::ChangeSpritesAsny("bg/bg_{0}.png", list->GetComponent<engine::RectTransform>(), count));
+  harness.RunFrames(6);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(first->sprite.name, "bg_1");
+  EXPECT_EQ(third->sprite.name, "bg_3");
+  EXPECT_EQ(log.Count(), 1) << log.Text();
+}
+
+TEST(HelperFormatKey, EveryPlaceholderTakesTheNumber) {
+  struct Case {
+    const char* format;
+    int number;
+    const char* key;
+  };
+  const Case cases[] = {{"hero/ship_{0}.png", 3, "hero/ship_3.png"},
+                        {"{0}/{0}.png", 12, "12/12.png"},
+                        {"bg/bg.png", 1, "bg/bg.png"},
+                        {"bg_{1}.png", 1, "bg_{1}.png"}};
+  for (const Case& c : cases) EXPECT_EQ(Helper::FormatKey(c.format, c.number), c.key);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "vrellib/ServiceRun.h"
 
 using vrel::Helper;
@@ -142,9 +143,10 @@ TEST_F(HelperTest, DelayCallWaitsInGameTime) {
 TEST_F(HelperTest, PulseAndBobRepeatUntilKilledOrTheirObjectGoes) {
   engine::Harness harness;
   engine::GameObject* button = harness.engine().CreateGameObject("button");
+  auto* rect = button->AddComponent<engine::RectTransform>();  // a UI object pulses through its transform
   engine::GameObject* coin = harness.engine().CreateGameObject("coin");
   coin->transform().SetLocalPosition({1, 2, 0});
-  engine::Sequence pulse = Helper::PlayScale(&button->transform(), 0.5f, 1.2f);
+  engine::Sequence pulse = Helper::PlayScale(rect, 0.5f, 1.2f);
   engine::Sequence bob = Helper::PlayDownTop(&coin->transform(), 0.5f, 1);
   EXPECT_FLOAT_EQ(pulse.Duration(), 1);
   EXPECT_FLOAT_EQ(bob.Duration(), 1);
