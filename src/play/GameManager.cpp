@@ -1,5 +1,7 @@
 #include "play/GameManager.h"
 
+#include "services/AdsManager.h"
+
 #include <string>
 
 #include "engine/Engine.h"
@@ -54,7 +56,7 @@ void GameManager::OnGameStateChanged(State s) {
 }
 
 void GameManager::ShowAd() {
-  if (engine::Component* ads = SceneLookup::ComponentOfType("AdsManager")) ads->CallMethod("RequestAd");
+  if (AdsManager* ads = AdsManager::Instance()) ads->RequestAd();
 }
 
 void GameManager::PauseGame() { engine::Time::SetTimeScale(0); }

@@ -6,6 +6,8 @@
 #include "engine/GameServices.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "services/AdsManager.h"
+#include "vrellib/GameIO.h"
 #include "engine/ui/Dialogs.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
@@ -29,17 +31,6 @@ class UIController : public engine::Component {
     if (method != "StartGame") return false;
     ++startGameCalls;
     GameManager::Instance()->SetGameState(State::Playing);
-    return true;
-  }
-};
-
-class AdsManager : public engine::Component {
-  ENGINE_COMPONENT(AdsManager)
- public:
-  int requests = 0;
-  bool CallMethod(std::string_view method) override {
-    if (method != "RequestAd") return false;
-    ++requests;
     return true;
   }
 };
@@ -75,7 +66,11 @@ class GameManagerTest : public playtest::PlayTest {
       foundBeforeAwake = GameManager::Instance() == game;
       scores = root->AddComponent<orbit::ScoreManager>();
       if (withUi) ui = e.CreateGameObject("UI")->AddComponent<UIController>();
-      if (withAds) ads = e.CreateGameObject("Ads")->AddComponent<AdsManager>();
+      if (withAds) {
+        ads = e.CreateGameObject("Ads")->AddComponent<orbit::AdsManager>();
+        ads->adType = orbit::AdsManager::AdType::NO_ADS;
+        ads->showAdAfterPlays = 1000;  // only counts
+      }
       earlyListener = early;
       lateListener = late;
     });
@@ -84,7 +79,9 @@ class GameManagerTest : public playtest::PlayTest {
   GameManager* game = nullptr;
   orbit::ScoreManager* scores = nullptr;
   UIController* ui = nullptr;
-  AdsManager* ads = nullptr;
+  orbit::AdsManager* ads = nullptr;
+  // Each advert request adds one to the stored game counter.
+  int Requests() const { return vrel::GameIO::GetInt(orbit::AdsManager::AdCounter, 0); }
   Listener* earlyListener = nullptr;
   Listener* lateListener = nullptr;
   bool foundBeforeAwake = false;
@@ -155,7 +152,7 @@ TEST_F(GameManagerTest, ASignedOutPlayerGetsNothingButTheAdvertStillFollows) {
   services.gameServices().Login(nullptr);  // signing in later reports nothing after the fact
   EXPECT_FALSE(services.gameServices().IsUnlocked(orbit::AchievementIds::achievement_welcome));
   h.RunSeconds(1.6f);
-  EXPECT_EQ(ads->requests, 1);
+  EXPECT_EQ(Requests(), 1);
 }
 
 TEST_F(GameManagerTest, TheAdvertRequestWaitsOneAndAHalfSecondsOfGameTime) {
@@ -165,14 +162,14 @@ TEST_F(GameManagerTest, TheAdvertRequestWaitsOneAndAHalfSecondsOfGameTime) {
   h.RunSeconds(0.5f);
   engine::Time::SetTimeScale(0);
   h.RunSeconds(5);  // frozen: no time passes for the delayed call
-  EXPECT_EQ(ads->requests, 0);
+  EXPECT_EQ(Requests(), 0);
   engine::Time::SetTimeScale(1);
   h.RunSeconds(0.9f);
-  EXPECT_EQ(ads->requests, 0);
+  EXPECT_EQ(Requests(), 0);
   h.RunSeconds(0.15f);
-  EXPECT_EQ(ads->requests, 1);
+  EXPECT_EQ(Requests(), 1);
   h.RunSeconds(3);
-  EXPECT_EQ(ads->requests, 1);
+  EXPECT_EQ(Requests(), 1);
 }
 
 TEST_F(GameManagerTest, TheBackKeyAsksForTheQuitDialogEveryFrame) {
