@@ -10,6 +10,7 @@
 #include "engine/Assets.h"
 #include "engine/HostPlatform.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/ServiceHost.h"
 #include "engine/Settings.h"
 #include "engine/TerminationSignal.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   }
   if (config.assetsDir.empty()) config.assetsDir = DefaultAssets(argv[0]);
   engine::Assets::SetRoot(config.assetsDir);
+  if (launch.hasSeed) engine::Random::SetRunSeed(launch.seed);
 
   engine::Application app(config);
   if (!app.Init()) return 1;
