@@ -76,15 +76,15 @@ void BuildCountDown(engine::Engine& e, GameObject* contain) {
 // Watch: a green pill with the film icon and what it gives.
 void BuildWatchButton(engine::Engine& e, GameObject* contain) {
   GameObject* btn = e.CreateGameObject("btn", contain);
-  Place(btn, {0, -170}, {440, 132});
+  Place(btn, {0, -170}, {480, 132});
   auto* face = btn->AddComponent<engine::UiImage>();
   face->sprite = engine::Assets::LoadSprite("ui/button.png");
   face->type = engine::UiImage::Type::Sliced;
   face->border = {56, 56, 56, 56};
   face->color = kWatchFace;
   btn->AddComponent<engine::Button>();
-  Picture(e, btn, "Icon", "ui/watch_ad.png", {-140, 4}, {84, 84}, kInk);
-  Label(e, btn, "Label", vrel::Helper::Lanugage("看广告复活", "Watch to revive"), {46, 4}, {290, 100}, 40, kInk);
+  Picture(e, btn, "Icon", "ui/watch_ad.png", {-172, 4}, {84, 84}, kInk);
+  Label(e, btn, "Label", vrel::Helper::Lanugage("看广告复活", "Watch to revive"), {44, 4}, {330, 100}, 38, kInk);
 }
 
 // Close: a round cross on the panel's top right corner, clear of an advert's own close.

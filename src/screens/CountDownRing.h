@@ -18,7 +18,7 @@ class CountDownRing : public engine::Component {
  public:
   engine::Ref<engine::Text> source;
   int countFrom = 5;
-  float sweepSeconds = 0.15f;
+  float sweepSeconds = 0.08f;  // well inside the 0.1 s the last number shows
 
   // count / countFrom clamped to 0..1; a text that is no number reads as the full count.
   static float ShareOf(std::string_view text, int countFrom);
