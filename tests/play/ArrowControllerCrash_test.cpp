@@ -2,6 +2,7 @@
 // real main scene with the revive panel, run headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -183,26 +184,37 @@ TEST(Crash, DeclinedOrRunOutTheOfferEndsTheGameOnceAndOpensTheCircle) {
 }
 
 TEST(Crash, WatchPressedTwiceShowsOneAdvertAndItsCloseRevives) {
-  ReviveRun run;
-  run.Frames(1);
-  run.Crash();
-  ASSERT_TRUE(run.UntilOffered());
-  engine::LogCapture log;
-  run.Press("contain/btn");
-  ASSERT_TRUE(run.adverts().IsShowingVideo());
-  run.Press("contain/btn");
-  EXPECT_EQ(Occurrences(log.Text(), "ads: video shown"), 1);
-  EXPECT_EQ(Occurrences(log.Text(), "ads: interstitial"), 0) << log.Text();
-  EXPECT_EQ(Occurrences(log.Text(), "another advert is showing"), 0);
-  EXPECT_TRUE(run.OfferShown()) << "the offer waits behind the advert";
-  EXPECT_EQ(run.Count(), "5") << "the count-down stopped at the press";
+  struct Case {
+    const char* what;
+    bool videoOff;
+    const char* shown;
+    const char* notShown;
+  };
+  for (const Case& c : {Case{"video", false, "ads: video shown", "ads: interstitial shown"},
+                        Case{"interstitial", true, "ads: interstitial shown", "ads: video shown"}}) {
+    SCOPED_TRACE(c.what);
+    ReviveRun run{ReviveSetup{.videoOff = c.videoOff}};
+    run.Frames(1);
+    run.Crash();
+    ASSERT_TRUE(run.UntilOffered());
+    engine::LogCapture log;
+    run.Press("contain/btn");
+    ASSERT_TRUE(run.adverts().IsShowing());
+    run.Press("contain/btn");
+    EXPECT_EQ(Occurrences(log.Text(), c.shown), 1) << log.Text();
+    EXPECT_EQ(Occurrences(log.Text(), c.notShown), 0);
+    EXPECT_EQ(Occurrences(log.Text(), "another advert is showing"), 0);
+    EXPECT_TRUE(run.OfferShown()) << "the offer waits behind the advert";
+    EXPECT_EQ(run.Count(), "5") << "the count-down stopped at the press";
 
-  run.Run(ReviveRun::kVideoLength + 0.05f);
-  run.TapAdvertClose();
-  EXPECT_FALSE(run.adverts().IsShowing());
-  EXPECT_FALSE(run.OfferShown());
-  EXPECT_EQ(run.arrow().relive_time, 1);
-  EXPECT_NE(run.GameState(), Game::Failed) << "the tap on the advert's close declined nothing";
+    run.Run(std::max(ReviveRun::kVideoLength, ReviveRun::kInterstitialWait) + 0.05f);
+    run.TapAdvertClose();
+    EXPECT_FALSE(run.adverts().IsShowing());
+    run.Run(vrel::AdsManager::kCloseDelaySeconds + 0.05f);
+    EXPECT_FALSE(run.OfferShown());
+    EXPECT_EQ(run.arrow().relive_time, 1);
+    EXPECT_NE(run.GameState(), Game::Failed) << "the tap on the advert's close declined nothing";
+  }
 }
 
 TEST(Crash, AnAdvertThatNeverClosesLeavesTheOfferWaitingForItsCloseButton) {

@@ -37,6 +37,7 @@ namespace playtest {
 struct ReviveSetup {
   bool adsOff = false;
   engine::AdsMode mode = engine::AdsMode::AlwaysFill;
+  bool videoOff = false;  // every video placement disabled: only interstitials fill
   bool mainScene = true;
   bool withUi = true;
   // The image-effect facade first used in a scene that is gone by the crash.
@@ -67,6 +68,7 @@ class ReviveRun {
     ads.videoLengthSeconds = kVideoLength;
     ads.videoSkippable = false;
     ads.mode = setup.mode;
+    if (setup.videoOff) ads.disabledPlacements = ads.placements;
     adverts().Configure(ads);
     if (setup.staleEffects) UseEffectsInAGoneScene();
     h->engine().RegisterScene(orbit::MainScene::kName, [this](engine::Engine& e) { Build(e); });
