@@ -282,8 +282,12 @@ CircleController* MainScene::PlaceCircle(engine::Engine& e, const CircleControll
   return copy ? copy->GetComponent<CircleController>() : nullptr;
 }
 
-MainSceneObjects MainScene::Populate(engine::Engine& e) {
+void MainScene::DefineSortingLayers() {
   engine::SortingLayers::Define({std::begin(kSortingLayers), std::end(kSortingLayers)});
+}
+
+MainSceneObjects MainScene::Populate(engine::Engine& e) {
+  DefineSortingLayers();
   MainSceneObjects out;
   out.camera = MakeCamera(e, out);
 

@@ -58,6 +58,9 @@ class MainScene {
   // walls round the start, on a populated scene.
   static void AddField(engine::Engine& engine, MainSceneObjects& objects);
 
+  // The draw order of the scene's sorting layers; Populate defines it, tools that only make
+  // templates call it themselves.
+  static void DefineSortingLayers();
   // Templates; kind is 1 to 4.
   static CircleController* MakeCircleTemplate(engine::Engine& engine, int kind);
   static SpikeController* MakeSpikeTemplate(engine::Engine& engine);
