@@ -15,8 +15,14 @@
 #include "engine/SpriteTrail.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/PhysicsSystem.h"
 #include "engine/ui/Text.h"
+#include "level/LevelLoader.h"
+#include "level/LevelPieceController.h"
+#include "level/SideWalls.h"
 #include "play/ArrowController.h"
+#include "play/BgController.h"
+#include "play/CameraController.h"
 #include "play/CircleController.h"
 #include "play/GameManager.h"
 #include "play/InputManager.h"
@@ -40,8 +46,11 @@ const char* const kSortingLayers[] = {"Default", "Background", "Shadows", "Field
 
 // The world borders ride with the camera just outside the view, 20 units wide so a
 // plane leaving the column sideways still meets them.
-constexpr float kBorderOffset = MainScene::kOrthographicSize + 0.5f;
+constexpr float kBorderOffset = MainScene::kBorderOffset;
 constexpr Vector2 kBorderSize{20, 1};
+// The level's own trigger bodies: thin bars as wide as the borders. A camera move of up to
+// (1 + 0.5) / 2 units between two physics steps cannot jump across one unseen.
+constexpr Vector2 kPieceBorderSize{20, 0.5f};
 
 // Shadows sit a little right of and below what casts them.
 constexpr Vector3 kPlaneShadowOffset{0.08f, -0.08f, 0};
@@ -172,7 +181,72 @@ engine::Text* MakeHud(engine::Engine& e) {
   return text;
 }
 
+// Deadly side walls under `parent`, spanning local Y bottom .. top until a piece refits them.
+SideWalls* AddSideWalls(engine::Engine& e, GameObject* parent, float bottom, float top) {
+  GameObject* root = e.CreateGameObject("Walls", parent);
+  auto* walls = root->AddComponent<SideWalls>();
+  walls->tileHeight = MainScene::kWallTileHeight;
+  for (float side : {-1.f, 1.f}) {
+    GameObject* wall = e.CreateGameObject(side < 0 ? "WallLeft" : "WallRight", root);
+    wall->SetTag("Obstacles");
+    wall->SetLayer(Layers::kObstacle);
+    wall->transform().SetLocalPosition({side * MainScene::kWallX, 0, 0});
+    auto* box = wall->AddComponent<engine::BoxCollider2D>();
+    box->size = {MainScene::kWallDeadlyWidth, 1};
+    auto& tiles = side < 0 ? walls->leftTiles : walls->rightTiles;
+    for (int i = 0; i < MainScene::kWallTiles; ++i) {
+      GameObject* tile = e.CreateGameObject("WallTile", root);
+      tile->transform().SetLocalPosition({side * MainScene::kWallX, 0, 0});
+      tiles.push_back(AddSprite(tile, "sprites/wall.png", "Field", 8)->Self<engine::SpriteRenderer>());
+    }
+    (side < 0 ? walls->left : walls->right) = box->Self<engine::BoxCollider2D>();
+  }
+  walls->Fit(bottom, top);
+  return walls;
+}
+
+// A trigger of the level streaming: a thin bar listening to the layers of `mask`.
+TriggerDetector* AddPieceBorder(engine::Engine& e, const char* name, GameObject* parent, uint32_t mask) {
+  GameObject* go = e.CreateGameObject(name, parent);
+  go->SetLayer(Layers::kLevelPieceBorder);
+  go->AddComponent<engine::BoxCollider2D>()->size = kPieceBorderSize;
+  auto* detector = go->AddComponent<TriggerDetector>();
+  detector->_layerMask = mask;
+  return detector;
+}
+
+// Only the pairs somebody listens to: the plane with circles, obstacles and the borders;
+// the world's top and bottom and the killer with the level's bars.
+void SetFieldLayerCollisions(engine::Engine& e) {
+  engine::TriggerWorld& world = e.GetSystem<engine::PhysicsSystem>().world();
+  for (int layer : {Layers::kCircle, Layers::kObstacle, Layers::kWorldBorder, Layers::kLevelPieceKiller,
+                    Layers::kPlane}) {
+    world.SetLayerCollision(Layers::kLevelPieceKiller, layer, false);
+    world.SetLayerCollision(Layers::kLevelPieceBorder, layer, layer == Layers::kWorldBorder);
+  }
+  world.SetLayerCollision(Layers::kLevelPieceBorder, Layers::kLevelPieceKiller, true);
+  world.SetLayerCollision(Layers::kLevelPieceBorder, Layers::kLevelPieceBorder, false);
+  world.SetLayerCollision(Layers::kWorldBorder, Layers::kCircle, false);
+  world.SetLayerCollision(Layers::kWorldBorder, Layers::kObstacle, false);
+  world.SetLayerCollision(Layers::kWorldBorder, Layers::kWorldBorder, false);
+}
+
+engine::SpriteRenderer* MakeBackground(engine::Engine& e, const char* name, int order) {
+  GameObject* go = e.CreateGameObject(name);
+  go->transform().SetLocalScale({MainScene::kBackgroundScale, MainScene::kBackgroundScale, 1});
+  return AddSprite(go, "bg/bg_1.png", "Background", order);
+}
+
 }  // namespace
+
+LevelPieceController* MainScene::MakeLevelPieceTemplate(engine::Engine& e) {
+  GameObject* root = e.CreateTemplate("LevelPiece");
+  auto* piece = root->AddComponent<LevelPieceController>();
+  piece->topBorder = AddPieceBorder(e, "BorderTop", root, Layers::Bit(Layers::kLevelPieceKiller))->Self<TriggerDetector>();
+  piece->bottomBorder = e.CreateGameObject("BorderBottom", root)->Self();
+  piece->sideWalls = AddSideWalls(e, root, -LevelLoader::kPieceSpacing, 0)->Self<SideWalls>();
+  return piece;
+}
 
 CircleController* MainScene::MakeCircleTemplate(engine::Engine& e, int kind) {
   if (kind < 1 || kind > 4) kind = 1;
@@ -208,8 +282,12 @@ CircleController* MainScene::PlaceCircle(engine::Engine& e, const CircleControll
   return copy ? copy->GetComponent<CircleController>() : nullptr;
 }
 
-MainSceneObjects MainScene::Populate(engine::Engine& e) {
+void MainScene::DefineSortingLayers() {
   engine::SortingLayers::Define({std::begin(kSortingLayers), std::end(kSortingLayers)});
+}
+
+MainSceneObjects MainScene::Populate(engine::Engine& e) {
+  DefineSortingLayers();
   MainSceneObjects out;
   out.camera = MakeCamera(e, out);
 
@@ -240,6 +318,68 @@ MainSceneObjects MainScene::Populate(engine::Engine& e) {
   return out;
 }
 
-void MainScene::Build(engine::Engine& e) { Populate(e); }
+void MainScene::AddField(engine::Engine& e, MainSceneObjects& out) {
+  SetFieldLayerCollisions(e);
+  // The world's borders become bodies, so they meet the level's static bars as they ride up.
+  for (GameObject* border : {out.worldTop, out.worldBottom})
+    if (border && !border->GetComponent<engine::Rigidbody2D>()) border->AddComponent<engine::Rigidbody2D>();
+  GameObject* killer = e.CreateGameObject(LevelPieceController::kKillerTag, out.camera);
+  killer->SetTag(LevelPieceController::kKillerTag);
+  killer->SetLayer(Layers::kLevelPieceKiller);
+  killer->transform().SetLocalPosition({0, -kKillerOffset, -ArrowController::kCameraStart.z});
+  killer->AddComponent<engine::BoxCollider2D>()->size = kBorderSize;
+  killer->AddComponent<engine::Rigidbody2D>();
+  out.pieceKiller = killer;
+
+  GameObject* start = e.CreateGameObject("StartWalls");
+  AddSideWalls(e, start, kStartWallsBottom, kStartWallsTop);
+  GameObject* floor = e.CreateGameObject("StartFloor", start);
+  floor->SetTag("Obstacles");
+  floor->SetLayer(Layers::kObstacle);
+  floor->transform().SetPosition({0, kStartWallsBottom + kWallArtWidth * 0.5f, 0});
+  floor->AddComponent<engine::BoxCollider2D>()->size = {2 * kWallX, kWallDeadlyWidth};
+  for (float x : {-3.f, 0.f, 3.f}) {
+    GameObject* tile = e.CreateGameObject("FloorTile", floor);
+    tile->transform().SetLocalPosition({x, 0, 0});
+    tile->transform().SetLocalEulerAngles({0, 0, 90});
+    AddSprite(tile, "sprites/wall.png", "Field", 8);
+  }
+
+  out.levelPieceTemplate = MakeLevelPieceTemplate(e);
+  GameObject* levelRoot = e.CreateGameObject("Level");
+  auto* level = levelRoot->AddComponent<LevelLoader>();
+  level->topPieceBottom = AddPieceBorder(e, "TopPieceBottom", levelRoot, Layers::Bit(Layers::kWorldBorder))->Self<TriggerDetector>();
+  level->bottomPieceTop = AddPieceBorder(e, "BottomPieceTop", levelRoot, Layers::Bit(Layers::kWorldBorder))->Self<TriggerDetector>();
+  level->levelPieceTemplate = out.levelPieceTemplate->Self<LevelPieceController>();
+  engine::Ref<CircleController>* circleSlots[4] = {&level->circle1Template, &level->circle2Template,
+                                                    &level->circle3Template, &level->circle4Template};
+  for (int i = 0; i < 4; ++i)
+    if (out.circleTemplates[i]) *circleSlots[i] = out.circleTemplates[i]->Self<CircleController>();
+  if (out.spikeTemplate) level->spikeTemplate = out.spikeTemplate->Self<SpikeController>();
+  out.level = level;
+
+  engine::SpriteRenderer* back = MakeBackground(e, "BgBack", 0);
+  engine::SpriteRenderer* front = MakeBackground(e, "BgFront", 1);
+  GameObject* bgRoot = e.CreateGameObject("Backgrounds");
+  out.backgrounds = bgRoot->AddComponent<BgController>();
+  out.backgrounds->bg_back = back->Self<engine::SpriteRenderer>();
+  out.backgrounds->bg_front = front->Self<engine::SpriteRenderer>();
+
+  auto* cam = out.camera->AddComponent<CameraController>();
+  cam->cameraMovingSpeed = kCameraMovingSpeed;
+  cam->offset = kCameraOffset;
+  if (out.arrow) cam->arrow = out.arrow->Self<ArrowController>();
+  cam->bg_back = out.backgrounds->bg_back;
+  cam->bg_front = out.backgrounds->bg_front;
+  out.cameraController = cam;
+}
+
+MainSceneObjects MainScene::BuildGame(engine::Engine& e) {
+  MainSceneObjects out = Populate(e);
+  AddField(e, out);
+  return out;
+}
+
+void MainScene::Build(engine::Engine& e) { BuildGame(e); }
 
 }  // namespace orbit

@@ -1,7 +1,9 @@
 #pragma once
 // Builds the main scene "Scene": camera and world borders, the plane, the start
-// circle, the circle and spike templates and the managers. Our scene editor in code:
-// every tuning value of these objects is written in MainScene.cpp.
+// circle, the circle and spike templates and the managers, and on top of that the
+// endless field: the level streaming with its piece template, the camera's follow and
+// the backgrounds. Our scene editor in code: every tuning value of these objects is
+// written in MainScene.cpp.
 namespace engine {
 class Engine;
 class GameObject;
@@ -11,7 +13,11 @@ class Text;
 namespace orbit {
 
 class ArrowController;
+class BgController;
+class CameraController;
 class CircleController;
+class LevelLoader;
+class LevelPieceController;
 class GameManager;
 class ScoreManager;
 class SoundManager;
@@ -30,18 +36,35 @@ struct MainSceneObjects {
   ScoreManager* scoreManager = nullptr;
   SoundManager* soundManager = nullptr;
   engine::Text* scoreText = nullptr;
+  // The endless field (AddField).
+  engine::GameObject* pieceKiller = nullptr;
+  LevelLoader* level = nullptr;
+  LevelPieceController* levelPieceTemplate = nullptr;
+  CameraController* cameraController = nullptr;
+  BgController* backgrounds = nullptr;
 };
 
 class MainScene {
  public:
   static constexpr const char* kName = "Scene";
 
+  // The whole scene as the game runs it: Populate, then AddField.
   static void Build(engine::Engine& engine);
+  static MainSceneObjects BuildGame(engine::Engine& engine);
+  // The play core alone: camera, borders, plane, start circle, templates, managers. Tests of
+  // the plane and circles place their own field on it.
   static MainSceneObjects Populate(engine::Engine& engine);
+  // The level streaming, the piece killer, the camera's follow, the backgrounds and the
+  // walls round the start, on a populated scene.
+  static void AddField(engine::Engine& engine, MainSceneObjects& objects);
 
+  // The draw order of the scene's sorting layers; Populate defines it, tools that only make
+  // templates call it themselves.
+  static void DefineSortingLayers();
   // Templates; kind is 1 to 4.
   static CircleController* MakeCircleTemplate(engine::Engine& engine, int kind);
   static SpikeController* MakeSpikeTemplate(engine::Engine& engine);
+  static LevelPieceController* MakeLevelPieceTemplate(engine::Engine& engine);
   // A live copy of a circle template at a world position, as the level lays them out.
   static CircleController* PlaceCircle(engine::Engine& engine, const CircleController* tmpl, float x, float y);
 
@@ -55,6 +78,26 @@ class MainScene {
   // A spike kills inside this radius of its art (teeth reach 0.985, valleys 0.6).
   static constexpr float kSpikeDeadlyRadius = 0.8f;
   static constexpr float kSpikeRotationTime = 3.0f;
+  // The streaming's bodies ride with the camera: the world's top and bottom just outside the
+  // view, the piece killer further down, so a piece is gone well out of sight.
+  static constexpr float kBorderOffset = kOrthographicSize + 0.5f;
+  static constexpr float kKillerOffset = kOrthographicSize + 2.5f;
+  // The camera keeps the ridden circle this far below its centre: the start circle sits
+  // where a new game's camera is, and a player sees about 13.8 units of field above.
+  static constexpr float kCameraOffset = 5.79f;
+  static constexpr float kCameraMovingSpeed = 3;
+  // Side walls: centre X, art and (narrower, so a graze is forgiven) deadly width.
+  static constexpr float kWallX = 4.3f;
+  static constexpr float kWallArtWidth = 0.4f;
+  static constexpr float kWallDeadlyWidth = 0.3f;
+  static constexpr float kWallTileHeight = 4;
+  static constexpr int kWallTiles = 6;  // per side: pieces up to 24 units with their gap
+  // The pit round the start circle: walls up to the first piece and a floor just below the
+  // view, so a flight from the start always ends.
+  static constexpr float kStartWallsBottom = -9;
+  static constexpr float kStartWallsTop = -2;
+  // Backgrounds: 7.2 x 12.8 units at scale 1, drawn large enough to fill the view while it shakes.
+  static constexpr float kBackgroundScale = 1.3f;
   // Canvas units of the 720x1280 reference.
   static constexpr int kHudScoreSize = 96;
 };

@@ -1,0 +1,81 @@
+#include "play/BgController.h"
+
+#include <chrono>
+
+#include "engine/Engine.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Tweens.h"
+#include "vrellib/Helper.h"
+#include "vrellib/TextureCache.h"
+
+namespace orbit {
+namespace {
+constexpr engine::Color kClearWhite{1, 1, 1, 0};
+}  // namespace
+
+void BgController::ResetBgPos() {
+  if (engine::SpriteRenderer* back = bg_back.Get()) back->transform().SetLocalPosition({0, 0, 0});
+  if (engine::SpriteRenderer* front = bg_front.Get()) front->transform().SetLocalPosition({0, 0, 0});
+}
+
+void BgController::Awake() { Instance = Self<BgController>(); }
+
+void BgController::OnEnable() {
+  if (!seeded_) {
+    seeded_ = true;
+    random_.seed(seed != 0 ? seed : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  }
+  engine::Routine routine = ChangeBg();
+  if (engine::SpriteRenderer* front = bg_front.Get()) front->color = kClearWhite;
+  bg_emu = StartCoroutine(std::move(routine));
+}
+
+void BgController::OnDisable() { StopAllCoroutines(); }
+
+void BgController::Start() {
+  vrel::TextureCache* cache = vrel::TextureCache::GetInstance();
+  for (int k = 1; k <= kImageCount; ++k) {
+    std::string key = vrel::Helper::FormatKey(kImageKey, k);
+    auto slot = static_cast<size_t>(k - 1);
+    if (cache->IsContains(key)) {
+      all_bgs[slot] = cache->GetSprite(key);
+      continue;
+    }
+    StartCoroutine(vrel::Helper::LoadSpriteAsny(key, [self = Self<BgController>(), key, slot] {
+      BgController* bg = self.Get();
+      vrel::TextureCache* loaded = vrel::TextureCache::GetInstance();
+      if (bg && loaded->IsContains(key)) bg->all_bgs[slot] = loaded->GetSprite(key);
+    }));
+  }
+}
+
+engine::Routine BgController::ChangeBg() {
+  co_await engine::WaitForEndOfFrame{};
+  co_await engine::WaitForSeconds{kChangeSeconds};
+  const float fade = kChangeSeconds;
+  bool first = true;
+  for (;;) {
+    engine::SpriteRenderer* front = bg_front.Get();
+    engine::SpriteRenderer* back = bg_back.Get();
+    // The front showed the last image fully, so moving it behind changes nothing on screen.
+    if (!first && front && back && lastChoice_ >= 0) {
+      front->color = kClearWhite;
+      back->sprite = all_bgs[static_cast<size_t>(lastChoice_)];
+    }
+    first = false;
+    lastChoice_ = std::uniform_int_distribution<int>(0, kImageCount - 1)(random_);
+    if (front) {
+      front->sprite = all_bgs[static_cast<size_t>(lastChoice_)];
+      front->color = kClearWhite;
+      engine::Tweens::Fade(front, 1, fade);
+    }
+    co_await engine::WaitForSeconds{fade};
+  }
+}
+
+void BgController::RemapReferences(const engine::CloneMap& map) {
+  map.Remap(bg_back);
+  map.Remap(bg_front);
+}
+
+}  // namespace orbit
