@@ -1,6 +1,7 @@
 // Command line and start of Orbit Leap.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,8 +16,10 @@
 #include "engine/ServiceHost.h"
 #include "engine/Settings.h"
 #include "engine/TerminationSignal.h"
+#include "engine/Time.h"
 #include "engine/ads/AdsConfig.h"
 #include "scenes/SceneCatalog.h"
+#include "vrellib/Helper.h"
 
 namespace {
 
@@ -26,10 +29,13 @@ const char* kHelp =
     "  --no-render           run the frames without any drawing\n"
     "  --frames N            stop after N frames\n"
     "  --fixed-dt S          every frame advances S seconds of game time\n"
-    "  --seed N              seed for every random choice of the game\n"
+    "  --seed N              seed for every random choice of the game (same command, same run)\n"
     "  --window WxH          window size in points (default 450x800)\n"
     "  --screenshot FILE     save the last frame as PNG\n"
-    "  --report              print one JSON line at exit (frames, frame times, game figures)\n"
+    "  --report              print one JSON line at exit (frames, frame times, games, scores,\n"
+    "                        best_score and progress as stored)\n"
+    "  --autoplay            the bot plays: launches, revives once a game, closes adverts, replays\n"
+    "  --autoplay-skill S    0..1 (default 1): below 1 the bot sometimes taps at a wrong moment\n"
     "  --assets DIR          the read-only data folder (default: assets/ next to the binary)\n"
     "  --data-dir DIR        the writable data folder (default: the user's preference folder)\n"
     "  --lang en|zh          the device language\n"
@@ -54,6 +60,24 @@ std::string DefaultAssets(const char* argv0) {
   }
   (void)argv0;
   return "assets";
+}
+
+// A seeded run reads the wall clock as its start (in whole seconds) plus the game's
+// unscaled time, so waits measured in real seconds (the advert interval) repeat too.
+void UseGameClock() {
+  using namespace std::chrono;
+  const auto start = time_point_cast<seconds>(system_clock::now());
+  vrel::Helper::utcClock = [start] {
+    return start + duration_cast<system_clock::duration>(duration<double>(engine::Time::unscaledTimeAsDouble()));
+  };
+}
+
+bool ParseSkill(const char* s, float& skill) {
+  char* end = nullptr;
+  float v = std::strtof(s, &end);
+  if (end == s || *end != '\0' || !(v >= 0.f && v <= 1.f)) return false;
+  skill = v;
+  return true;
 }
 
 }  // namespace
@@ -84,6 +108,13 @@ int main(int argc, char** argv) {
     } else if (a == "--seed") {
       launch.seed = static_cast<uint32_t>(std::strtoul(next("--seed"), nullptr, 10));
       launch.hasSeed = true;
+    } else if (a == "--autoplay") {
+      launch.autoplay = true;
+    } else if (a == "--autoplay-skill") {
+      if (!ParseSkill(next("--autoplay-skill"), launch.autoplaySkill)) {
+        std::fprintf(stderr, "orbitleap: --autoplay-skill wants a number from 0 to 1\n");
+        return 2;
+      }
     } else if (a == "--window") {
       if (!ParseSize(next("--window"), config.windowWidth, config.windowHeight)) {
         std::fprintf(stderr, "orbitleap: --window wants WxH\n");
@@ -115,7 +146,10 @@ int main(int argc, char** argv) {
   }
   if (config.assetsDir.empty()) config.assetsDir = DefaultAssets(argv[0]);
   engine::Assets::SetRoot(config.assetsDir);
-  if (launch.hasSeed) engine::Random::SetRunSeed(launch.seed);
+  if (launch.hasSeed) {
+    engine::Random::SetRunSeed(launch.seed);
+    UseGameClock();
+  }
 
   engine::Application app(config);
   if (!app.Init()) return 1;

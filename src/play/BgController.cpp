@@ -1,8 +1,7 @@
 #include "play/BgController.h"
 
-#include <chrono>
-
 #include "engine/Engine.h"
+#include "engine/Random.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Tweens.h"
 #include "vrellib/Helper.h"
@@ -23,7 +22,8 @@ void BgController::Awake() { Instance = Self<BgController>(); }
 void BgController::OnEnable() {
   if (!seeded_) {
     seeded_ = true;
-    random_.seed(seed != 0 ? seed : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    // Unset, it comes from the run's seed sequence (the clock when the run has no seed).
+    random_.seed(seed != 0 ? seed : engine::Random::NextSeed());
   }
   engine::Routine routine = ChangeBg();
   if (engine::SpriteRenderer* front = bg_front.Get()) front->color = kClearWhite;

@@ -1,11 +1,11 @@
 #include "play/CameraController.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Random.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "play/ArrowController.h"
@@ -37,7 +37,8 @@ void CameraController::SeedOnce() {
   if (seeded_) return;
   seeded_ = true;
   uint32_t s = seed;
-  if (s == 0) s = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  // Unset, it comes from the run's seed sequence (the clock when the run has no seed).
+  if (s == 0) s = engine::Random::NextSeed();
   random_.seed(s);
 }
 

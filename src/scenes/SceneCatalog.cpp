@@ -1,9 +1,16 @@
 #include "scenes/SceneCatalog.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "play/AutoPilot.h"
+#include "play/GameRecorder.h"
+#include "play/ScoreManager.h"
+#include "progress/GameData.h"
 #include "scenes/DemoScene.h"
 #include "scenes/MainScene.h"
+#include "vrellib/GameIO.h"
 
 namespace orbit {
 
@@ -12,8 +19,29 @@ void SceneCatalog::RegisterAll(engine::Engine& engine) {
   engine.RegisterScene(MainScene::kName, MainScene::Build);
 }
 
+void SceneCatalog::AddRunParts(engine::Engine& e, const LaunchOptions& options,
+                               std::shared_ptr<std::vector<int32_t>> scores) {
+  engine::GameObject* run = e.CreateGameObject("Run");
+  run->AddComponent<GameRecorder>()->scores = std::move(scores);
+  if (!options.autoplay) return;
+  auto* bot = run->AddComponent<AutoPilot>();
+  bot->skill = options.autoplaySkill;
+}
+
 bool SceneCatalog::Start(engine::Application& app, const LaunchOptions& options) {
   RegisterAll(app.engine());
+  auto scores = std::make_shared<std::vector<int32_t>>();
+  app.engine().RegisterScene(MainScene::kName, [options, scores](engine::Engine& e) {
+    MainScene::Build(e);
+    AddRunParts(e, options, scores);
+  });
+  // Read after the last frame, from the store as the next start will find it.
+  app.AddReport([scores](nlohmann::json& report) {
+    report["games"] = scores->size();
+    report["scores"] = *scores;
+    report["best_score"] = vrel::GameIO::GetInt(ScoreManager::_bestScore, 0);
+    report["progress"] = vrel::GameIO::GetInt(GameData::progress_key, 0);
+  });
   return app.engine().LoadScene(options.scene.empty() ? MainScene::kName : options.scene);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Registers every scene of the game with the engine and picks the first one.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Application;
@@ -17,6 +19,8 @@ struct LaunchOptions {
   std::string lang;
   std::string scene;
   bool gameServicesOffline = false;
+  bool autoplay = false;
+  float autoplaySkill = 1;  // 0..1
 };
 
 class SceneCatalog {
@@ -24,6 +28,10 @@ class SceneCatalog {
   static void RegisterAll(engine::Engine& engine);
   // Sets up the services for this run and requests the first scene.
   static bool Start(engine::Application& app, const LaunchOptions& options);
+  // What a run adds to the main scene: the record of finished games into `scores`, and
+  // the autoplay bot when asked for.
+  static void AddRunParts(engine::Engine& engine, const LaunchOptions& options,
+                          std::shared_ptr<std::vector<int32_t>> scores);
 };
 
 }  // namespace orbit

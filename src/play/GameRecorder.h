@@ -1,0 +1,25 @@
+#pragma once
+// Writes down the score of every finished game, in order, into a list that outlives the
+// scene: the run's exit report reads it after the last frame.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "play/GameManager.h"
+
+namespace orbit {
+
+class GameRecorder : public engine::Component {
+  ENGINE_COMPONENT(GameRecorder)
+ public:
+  // Shared with whoever reads it; none records nothing.
+  std::shared_ptr<std::vector<int32_t>> scores;
+
+  void Start() override;
+
+ private:
+  void OnGameState(GameManager::State s);
+};
+
+}  // namespace orbit
