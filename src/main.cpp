@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,8 @@ const char* kHelp =
     "  --report              print one JSON line at exit (frames, frame times, games, scores,\n"
     "                        best_score and progress as stored)\n"
     "  --autoplay            the bot plays: launches, revives once a game, closes adverts, replays\n"
-    "  --autoplay-skill S    0..1 (default 1): below 1 the bot sometimes taps at a wrong moment\n"
+    "  --autoplay-skill S    0..1 (default 0.8): the share of rides on which the bot taps at the\n"
+    "                        right moment; on the others it taps at a moment that crashes\n"
     "  --assets DIR          the read-only data folder (default: assets/ next to the binary)\n"
     "  --data-dir DIR        the writable data folder (default: the user's preference folder)\n"
     "  --lang en|zh          the device language\n"
@@ -72,7 +74,7 @@ void UseGameClock() {
   };
 }
 
-bool ParseSkill(const char* s, float& skill) {
+bool ParseSkill(const char* s, std::optional<float>& skill) {
   char* end = nullptr;
   float v = std::strtof(s, &end);
   if (end == s || *end != '\0' || !(v >= 0.f && v <= 1.f)) return false;

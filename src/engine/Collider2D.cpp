@@ -42,6 +42,14 @@ void Collider2D::EnsureCreated() {
 void Collider2D::OnEnable() {
   EnsureCreated();
   TriggerWorld& world = PhysicsSystem::Get().world();
+  // A body moved since the last step still has its old pose there; placed against that,
+  // the collider would ride off its object once the step brings the body along.
+  Rigidbody2D* rb = attachedRigidbody();
+  if (rb && world.IsValid(rb->id_) && rb->syncedVersion_ != rb->transform().version()) {
+    Vector3 p = rb->transform().position();
+    world.SetBodyPose(rb->id_, {p.x, p.y}, rb->transform().eulerAngles().z);
+    rb->syncedVersion_ = rb->transform().version();
+  }
   // Bring the placement up to date before the collider starts touching things.
   world.SetColliderTransform(id_, Placement(transform()));
   syncedVersion_ = transform().version();

@@ -214,8 +214,18 @@ void AutoPilot::HandleFlight() {
   ArrowController* arrow = ArrowController::Instance();
   if (!arrow || arrow->ArrowState() == ArrowController::State::DEAD || !arrow->circle || !arrow->currentRotationX)
     return;
-  const bool miss = missAt_ && arrow->timeSinceStart >= *missAt_;
-  if (!miss && !pilot.ShouldTap(*arrow)) return;
+  bool miss = false;
+  if (missAt_) {
+    if (arrow->timeSinceStart < *missAt_) return;
+    // A wrong moment is one that crashes; a ride that offers none in an orbit takes any
+    // moment that lands nowhere above.
+    PilotShot shot = pilot.PredictNow(*arrow);
+    const bool lateEnough = arrow->timeSinceStart >= *missAt_ + arrow->rotationDuration;
+    miss = shot.outcome == PilotShot::Outcome::Crashes || (lateEnough && !pilot.Takes(shot, *arrow->circle.Get()));
+    if (!miss) return;
+  } else if (!pilot.ShouldTap(*arrow)) {
+    return;
+  }
   std::optional<engine::Vector2> at = FieldPoint();
   if (!at) {
     if (!warnedNoField_) engine::LogWarning("autoplay: the UI covers the play field, no launch");

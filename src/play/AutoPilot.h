@@ -28,8 +28,11 @@ class AutoPilot : public engine::Component {
  public:
   enum class Tap : uint8_t { None, Launch, Miss, Watch, Decline, CloseAdvert, Replay };
 
-  // 1 takes only the pilot's shots; 0 leaves every ride with a tap at a random moment.
-  float skill = 1;
+  // The share of rides left on the pilot's shot; each of the others ends in a tap at a
+  // moment that crashes, a while into the ride. At 1 the pilot plays on for minutes, so a
+  // run of a minute with the default sees several games end.
+  static constexpr float kDefaultSkill = 0.8f;
+  float skill = kDefaultSkill;
   // Of the misses; none takes one from the run's seed sequence when the bot wakes.
   std::optional<uint32_t> seed;
   // Unscaled seconds. The revive offer is seen before it is answered; the game-over screen

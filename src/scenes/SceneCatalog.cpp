@@ -25,7 +25,7 @@ void SceneCatalog::AddRunParts(engine::Engine& e, const LaunchOptions& options,
   run->AddComponent<GameRecorder>()->scores = std::move(scores);
   if (!options.autoplay) return;
   auto* bot = run->AddComponent<AutoPilot>();
-  bot->skill = options.autoplaySkill;
+  if (options.autoplaySkill) bot->skill = *options.autoplaySkill;
 }
 
 bool SceneCatalog::Start(engine::Application& app, const LaunchOptions& options) {

@@ -2,6 +2,7 @@
 // Registers every scene of the game with the engine and picks the first one.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct LaunchOptions {
   std::string scene;
   bool gameServicesOffline = false;
   bool autoplay = false;
-  float autoplaySkill = 1;  // 0..1
+  std::optional<float> autoplaySkill;  // 0..1; none keeps the bot's own
 };
 
 class SceneCatalog {

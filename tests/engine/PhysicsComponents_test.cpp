@@ -82,6 +82,22 @@ TEST_F(PhysicsComponents, DisablingADestroyedOrInactiveColliderEndsContact) {
   EXPECT_EQ(plane->log.back(), "enter zone");
 }
 
+// A plane that died with its collider off and was put back elsewhere before the collider
+// came on again: it touches what is at its new place.
+TEST_F(PhysicsComponents, AColliderEnabledAfterItsBodyMovedTouchesWhereTheBodyIsNow) {
+  Box("pad", {0, -7, 0}, {1, 1});
+  Contacts* plane = Plane({4, -5, 0}, {0, 0});
+  auto* collider = plane->GetComponent<CircleCollider2D>();
+  h.RunFrames(2, 1.f / 60.f);
+  collider->SetEnabled(false);
+  h.RunFrames(2, 1.f / 60.f);
+  plane->transform().SetPosition({0, -7, 0});
+  collider->SetEnabled(true);
+  h.RunFrames(3, 1.f / 60.f);
+  EXPECT_EQ(plane->log, (std::vector<std::string>{"enter pad"}));
+  EXPECT_TRUE(collider->OverlapPoint({0, -7}));
+}
+
 TEST_F(PhysicsComponents, ScaledShapesAndQueries) {
   GameObject* disc = h.engine().CreateGameObject("disc");
   disc->transform().SetPosition({3, 0, 0});
