@@ -30,7 +30,7 @@ const char* kHelp =
     "  --no-render           run the frames without any drawing\n"
     "  --frames N            stop after N frames\n"
     "  --fixed-dt S          every frame advances S seconds of game time\n"
-    "  --seed N              seed for every random choice of the game (same command, same run)\n"
+    "  --seed N              seed for every random choice; with --fixed-dt a run repeats exactly\n"
     "  --window WxH          window size in points (default 450x800)\n"
     "  --screenshot FILE     save the last frame as PNG\n"
     "  --report              print one JSON line at exit (frames, frame times, games, scores,\n"
