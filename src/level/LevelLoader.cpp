@@ -59,8 +59,35 @@ void LevelLoader::InitTemplatePools() {
   make(circle3Template.Get(), kCirclePoolSize, "CIRCLE_3");
   make(circle4Template.Get(), kCirclePoolSize, "CIRCLE_4");
   make(spikeTemplate.Get(), kSpikePoolSize, "the spike");
+  WarmPools();
   loadedLevelPieces.reserve(kLoadedReserve);
   recycledLevelPieces.reserve(kRecycledReserve);
+}
+
+void LevelLoader::WarmPools() {
+  // Every copy out once and straight back: creation hooks, colliders and the circles' fade
+  // state are made now, not in the frame that first lays a copy out; and each piece copy
+  // has held as many parts as a piece has, so its list of children has room for them.
+  engine::GameObject* holder = poolHolder_.Get();
+  const std::initializer_list<const engine::Component*> templates{
+      levelPieceTemplate.Get(), circle1Template.Get(), circle2Template.Get(),
+      circle3Template.Get(),    circle4Template.Get(), spikeTemplate.Get()};
+  std::vector<engine::GameObject*> pieces;
+  std::vector<engine::GameObject*> parts;
+  for (const engine::Component* tmpl : templates) {
+    if (!tmpl) continue;
+    for (int i = pool_.FreeCount(tmpl->gameObject()); i > 0; --i) {
+      engine::GameObject* copy = pool_.Get(tmpl->gameObject(), holder, {0, 0, 0}, {0, 0, 0});
+      if (!copy) break;
+      if (auto* circle = copy->GetComponent<CircleController>()) circle->Reset();
+      (copy->GetComponent<LevelPieceController>() ? pieces : parts).push_back(copy);
+    }
+  }
+  for (engine::GameObject* piece : pieces)
+    for (size_t i = 0; i < parts.size() && i < LevelPieceController::kPartsReserve; ++i)
+      parts[i]->transform().SetParent(&piece->transform(), false);
+  for (const engine::Component* tmpl : templates)
+    if (tmpl) pool_.RecycleAll(tmpl->gameObject());
 }
 
 bool LevelLoader::LoadLevelJSON() {
