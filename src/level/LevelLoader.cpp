@@ -204,7 +204,6 @@ void LevelLoader::LoadLevelPieces(std::span<const int> levelPieceIndices, bool l
     if (TriggerDetector* top = piece->topBorder.Get()) top->transform().SetLocalPosition({0, record->topBorderY, 0});
     if (engine::GameObject* bottom = piece->bottomBorder.Get())
       bottom->transform().SetLocalPosition({0, record->bottomBorderY, 0});
-    if (SideWalls* walls = piece->sideWalls.Get()) walls->Fit(-kPieceSpacing, record->topBorderY);
 
     if (k == 0 && !loadRecycledPieces && !isInitialized) MoveDetector(bottomPieceTop, piece->TopBorderY());
     if (!loadRecycledPieces) {
@@ -224,6 +223,7 @@ void LevelLoader::LoadLevelPieces(std::span<const int> levelPieceIndices, bool l
       loadedLevelPieces.insert(loadedLevelPieces.begin(), piece->Self<LevelPieceController>());
       MoveDetector(bottomPieceTop, piece->TopBorderY());
     }
+    if (SideWalls* walls = piece->sideWalls.Get()) walls->Fit(-kPieceSpacing, record->topBorderY);
     if (!LayOut(*piece, *record)) return;
   }
 }
