@@ -13,8 +13,6 @@
 #include "engine/SortingLayers.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/SpriteTrail.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
@@ -26,6 +24,7 @@
 #include "play/SpawnOnCrash.h"
 #include "play/SpikeController.h"
 #include "play/TriggerDetector.h"
+#include "scenes/MainSceneUi.h"
 
 namespace orbit {
 namespace {
@@ -148,30 +147,6 @@ CircleController* FillCircle(engine::Engine& e, GameObject* go, int kind, float 
   return go->AddComponent<CircleController>();
 }
 
-// The in-game overlay: the score, counted up, at the top centre. It lets taps through.
-engine::Text* MakeHud(engine::Engine& e) {
-  GameObject* root = e.CreateGameObject("Canvas");
-  root->AddComponent<engine::RectTransform>();
-  root->AddComponent<engine::Canvas>();
-  GameObject* hud = e.CreateGameObject("hud", root);
-  auto* hudRect = hud->AddComponent<engine::RectTransform>();
-  hudRect->SetAnchors({0, 0}, {1, 1});
-  hudRect->sizeDelta = {0, 0};
-  GameObject* score = e.CreateGameObject("hud_score", hud);
-  auto* rect = score->AddComponent<engine::RectTransform>();
-  rect->SetAnchors({0.5f, 1}, {0.5f, 1});
-  rect->pivot = {0.5f, 1};
-  rect->anchoredPosition = {0, -90};
-  rect->sizeDelta = {480, 150};
-  auto* text = score->AddComponent<engine::Text>();
-  text->text = "0";
-  text->fontSize = MainScene::kHudScoreSize;
-  text->alignment = engine::TextAnchor::MiddleCenter;
-  text->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
-  text->raycastTarget = false;
-  return text;
-}
-
 }  // namespace
 
 CircleController* MainScene::MakeCircleTemplate(engine::Engine& e, int kind) {
@@ -229,7 +204,7 @@ MainSceneObjects MainScene::Populate(engine::Engine& e) {
   out.gameManager = managers->AddComponent<GameManager>();
   managers->AddComponent<InputManager>();
   out.scoreManager = managers->AddComponent<ScoreManager>();
-  out.scoreText = MakeHud(e);
+  out.scoreText = MainSceneUi::Build(e, out.camera).scoreText;
   out.scoreManager->scoreText = out.scoreText->Self<engine::Text>();
 
   GameObject* sound = e.CreateGameObject("SoundManager");
