@@ -320,7 +320,7 @@ void BuildSelect(engine::Engine& e, GameObject* canvas, UIController* ui) {
 
   GameObject* planesPage = Node(e, "select_plane_contain", body, kCentre, {0, 0}, {600, 780});
   ui->select_plane_contain = RectOf(planesPage);
-  Label(e, "title", planesPage, {0, 345}, {560, 90}, 56, Helper::Lanugage("选择飞机", "Choose A Plane"));
+  Label(e, "title", planesPage, {0, 345}, {560, 90}, 48, Helper::Lanugage("选择飞机", "Choose A Plane"));
   AddLocks(e, planesPage, GameData::kPlaneCount, Cell);
   GameObject* planes = Node(e, "plane_contain", planesPage, kCentre, {0, 0}, {600, 500});
   ui->plane_contain = RectOf(planes);
@@ -338,7 +338,7 @@ void BuildSelect(engine::Engine& e, GameObject* canvas, UIController* ui) {
   ui->select_effect_contain = RectOf(effectsPage);
   auto* effectsTitle = effectsPage->AddComponent<engine::Text>();
   effectsTitle->text = Helper::Lanugage("选择环境", "Choose An Environment");
-  effectsTitle->fontSize = 56;
+  effectsTitle->fontSize = 48;
   effectsTitle->alignment = engine::TextAnchor::UpperCenter;
   effectsTitle->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   effectsTitle->raycastTarget = false;
