@@ -10,6 +10,7 @@
 #include "engine/Assets.h"
 #include "engine/HostPlatform.h"
 #include "engine/Log.h"
+#include "engine/ads/HouseAdverts.h"
 #include "engine/Random.h"
 #include "engine/ServiceHost.h"
 #include "engine/Settings.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     engine::TerminationSignal::Install();
     app.OnSuspend([&services] { services.settings().SaveIfDirty(); });
     app.QuitWhen([&services] { return engine::TerminationSignal::Requested() || services.host().QuitRequested(); });
+    if (launch.hasSeed) engine::HouseAdverts::Get().SetSeed(launch.seed);
     if (!orbit::SceneCatalog::Start(app, launch)) return 1;
     rc = app.Run();
     app.Shutdown();  // the scene goes while the services it uses are still here
