@@ -21,6 +21,7 @@
 #include "play/GameManager.h"
 #include "progress/GameData.h"
 #include "scenes/MainScene.h"
+#include "scenes/ReviveOfferPanel.h"
 #include "screens/EffectController.h"
 #include "screens/RewindAnimatorOnEnable.h"
 #include "screens/UIController.h"
@@ -412,8 +413,7 @@ MainSceneUiObjects MainSceneUi::Build(engine::Engine& e, GameObject* camera) {
   BuildTopButtons(e, canvas, ui);
   BuildPause(e, canvas, ui);
   BuildSelect(e, canvas, ui);
-  // Revive offer panel: its builder is not in main yet, so AdsScreen stays empty.
-  // ui->AdsScreen = ReviveOfferPanel::Build(e, canvas)->Self();
+  ui->AdsScreen = ReviveOfferPanel::Build(e, canvas)->Self();
 
   if (camera) out.effects = AddColourEffects(camera);
   return out;
