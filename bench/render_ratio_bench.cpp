@@ -1,7 +1,8 @@
 // The engine's frame against the bare SDL2+GLES2 loop (frames/BareGlesFrame.cpp), headless at
 // 720x1280, in one run. The engine frame does the same work as the bare one (300 drifting
 // 48x48 disc sprites, one grey-mix full-screen pass, one pixel read back, swap) plus what a
-// game frame adds: the scene's hooks, sorting and culling, and 20 UI texts once the UI is in.
+// game frame adds: the scene's hooks, sorting and culling, and 20 UI texts (Latin and Chinese)
+// drawn over the pass.
 // Compare the frame_median_us counters of the two benchmarks.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -22,6 +23,9 @@
 #include "engine/gfx/ShaderStore.h"
 #include "engine/gfx/Texture.h"
 #include "engine/gfx/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace {
 using namespace engine;
@@ -108,6 +112,19 @@ void EngineFrame(benchmark::State& state) {
         sr->sprite = Sprite::FromTexture(disc, {0.5f, 0.5f}, 64.f / 0.48f);  // 0.48 units = 48 px
         sr->color = Color{(128 + (q * 7) % 128) / 255.f, 200 / 255.f, 1.f, 230 / 255.f};
         go->AddComponent<Drift>()->index = q;
+      }
+      GameObject* canvas = engine.CreateGameObject("Canvas");
+      canvas->AddComponent<RectTransform>();
+      canvas->AddComponent<Canvas>();
+      for (int i = 0; i < 20; ++i) {
+        GameObject* go = engine.CreateGameObject("text", canvas);
+        auto* rect = go->AddComponent<RectTransform>();
+        rect->anchorMin = rect->anchorMax = {0.5f, 1.f};
+        rect->anchoredPosition = {0, -40.f - 60.f * i};
+        rect->sizeDelta = {700, 60};
+        auto* text = go->AddComponent<Text>();
+        text->text = i % 2 ? "Best: 1234  Rank: 17" : "最好成绩: 1234 排名: 17";
+        text->fontSize = 40;
       }
       Probe probe;
       probe.window = window.get();

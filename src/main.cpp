@@ -10,6 +10,8 @@
 #include "engine/Assets.h"
 #include "engine/HostPlatform.h"
 #include "engine/Log.h"
+#include "engine/ads/HouseAdverts.h"
+#include "engine/Random.h"
 #include "engine/ServiceHost.h"
 #include "engine/Settings.h"
 #include "engine/TerminationSignal.h"
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
   }
   if (config.assetsDir.empty()) config.assetsDir = DefaultAssets(argv[0]);
   engine::Assets::SetRoot(config.assetsDir);
+  if (launch.hasSeed) engine::Random::SetRunSeed(launch.seed);
 
   engine::Application app(config);
   if (!app.Init()) return 1;
@@ -127,6 +130,7 @@ int main(int argc, char** argv) {
     engine::TerminationSignal::Install();
     app.OnSuspend([&services] { services.settings().SaveIfDirty(); });
     app.QuitWhen([&services] { return engine::TerminationSignal::Requested() || services.host().QuitRequested(); });
+    if (launch.hasSeed) engine::HouseAdverts::Get().SetSeed(launch.seed);
     if (!orbit::SceneCatalog::Start(app, launch)) return 1;
     rc = app.Run();
     app.Shutdown();  // the scene goes while the services it uses are still here

@@ -205,7 +205,12 @@ void ArrowController::Awake() {
           if (arrow && s == GameManager::State::Playing) arrow->ResetArrow();
         },
         this);
-  // FIXME: subscribe the crash sequence to arrowCrashed once it exists.
+  // Before SpawnOnCrash, which subscribes in its first-frame hook.
+  arrowCrashed.Add(
+      [self = Self<ArrowController>()] {
+        if (ArrowController* arrow = self.Get()) arrow->OnCrash();
+      },
+      this);
 }
 
 void ArrowController::Start() {

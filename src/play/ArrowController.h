@@ -2,6 +2,7 @@
 // The player's plane: rides a circle at a constant angular speed, leaves along the
 // tangent on a tap, lands on the first circle it touches and dies on an obstacle.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ class ArrowController : public vrel::Singleton<ArrowController> {
     engine::Ref<engine::GameObject> target;
     engine::Vector3 position{};
     engine::Vector3 rotation{};  // Euler angles, degrees
+
+    // Moves the target to this snapshot: the position over `time` seconds, linearly, the
+    // rotation at once. The target's unfinished move is dropped first.
+    void Play(float time) const;
   };
 
   // Flight values of a plane skin.
@@ -97,6 +102,24 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   void CaptureArrow();
   engine::Routine Record();
 
+  // Crash, revive and replay (ArrowControllerCrash.cpp).
+  static constexpr float kReviveDecisionDelay = 2.0f;
+  static constexpr float kShockWaveDuration = 1.0f;
+  static constexpr float kShockWaveSize = 2.0f;
+  static constexpr float kWipeTime = 0.5f;
+  static constexpr float kWipeOpen = 2.0f;
+  static constexpr float kWipeClosed = 0.4f;
+  // Each recorded frame plays back over this many frame times and waits kReplayWait: the
+  // move outlasts the wait a little, so the next snapshot takes over from a moving plane.
+  static constexpr float kReplayMove = 2.2f;
+  static constexpr float kReplayWait = 2.0f;
+
+  // Adverts switched off, or a rewarded video or an interstitial ready.
+  bool IsAdsReady() const;
+  void Relive();
+  // Plays the flight record backwards, newest snapshot first, then runs callback.
+  engine::Routine ShowRecord(std::function<void()> callback);
+
   void Awake() override;
   void Start() override;
   void Update() override;
@@ -106,6 +129,20 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   void SetTrail(bool on);
   void SetRenderersOn(bool on);
 
+  void OnCrash();
+  void DecideRevive();
+  void OfferRevive();
+  void AcceptRevive();
+  void DeclineRevive();
+  void EndRevive();
+  // FIXME: hand to CameraController.ShakeCamera once the camera controller is in.
+  void ShakeCamera();
+  void PlayShockWave();
+  // The circle wipe; its callback runs even when no camera can show the wipe.
+  static void Wipe(float from, float to, std::function<void()> callback);
+
+  // Spikes whose turning sense a running revive reversed, to turn back at its end.
+  std::vector<engine::Ref<engine::GameObject>> reversedSpikes_;
   engine::Ref<engine::SpriteRenderer> sprite_;
   engine::Ref<engine::SpriteRenderer> shadow_;
   engine::Ref<engine::SpriteTrail> trail_;

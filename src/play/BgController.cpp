@@ -80,6 +80,12 @@ engine::Routine BgController::ChangeBg() {
   }
 }
 
+bool BgController::CallMethod(std::string_view method) {
+  if (method != "ResetBgPos") return false;
+  ResetBgPos();
+  return true;
+}
+
 void BgController::RemapReferences(const engine::CloneMap& map) {
   map.Remap(bg_back);
   map.Remap(bg_front);

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdint>
 #include <random>
+
+#include "engine/Random.h"
 #include <utility>
 #include <vector>
 
@@ -32,8 +34,8 @@ class Extensions {
   // Descending Fisher-Yates with a fresh clock-seeded generator per call.
   template <class T>
   static void Shuffle(std::vector<T>& list) {
-    auto seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::mt19937 rng(static_cast<uint32_t>(seed ^ (seed >> 32)));
+    // Seeded from the clock, or from the run seed so a seeded run repeats.
+    std::mt19937 rng(engine::Random::NextSeed());
     Shuffle(list, rng);
   }
   // The same with the caller's generator: seeded runs and tests.

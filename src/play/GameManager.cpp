@@ -9,8 +9,8 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "play/AchievementIds.h"
-#include "play/SceneLookup.h"
 #include "play/ScoreManager.h"
+#include "screens/UIController.h"
 #include "vrellib/AnalyticsManager.h"
 #include "vrellib/GameCenter.h"
 #include "vrellib/Utilities.h"
@@ -39,7 +39,7 @@ void GameManager::Awake() {
   if (GameManager* self = Instance()) self->gameStateChangeEvent.Add([this](State s) { OnGameStateChanged(s); }, this);
   gameState = State::MainScreen;
   // The screen controller starts the first game, which sets Playing.
-  if (engine::Component* ui = SceneLookup::ComponentOfType("UIController")) ui->CallMethod("StartGame");
+  if (UIController* ui = UIController::Instance()) ui->StartGame();
 }
 
 void GameManager::OnGameStateChanged(State s) {

@@ -2,12 +2,15 @@
 
 #include "engine/HostPlatform.h"
 #include "engine/Input.h"
+#include "engine/ads/HouseAdverts.h"
 #include "engine/ui/EventSystem.h"
 
 namespace orbit {
 
 bool InputManager::TouchDown() const {
   if (!engine::Input::GetMouseButtonDown(0)) return false;
+  // An advert card takes every tap, the one that closes it included.
+  if (engine::HouseAdverts* ads = engine::HouseAdverts::Current(); ads && ads->BlocksInput()) return false;
   engine::EventSystem& ui = engine::EventSystem::Current();
   if (engine::HostPlatform::IsAndroid() || engine::HostPlatform::IsIOS())
     return !ui.IsPointerOverGameObject(engine::Input::GetTouch(0).fingerId);

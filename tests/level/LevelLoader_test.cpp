@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,8 @@ struct PlaneCase {
   bool bringsBack;
 };
 
+void PrintTo(const PlaneCase& c, std::ostream* os) { *os << c.name; }
+
 class BottomBodyTest : public LevelLoaderTest, public ::testing::WithParamInterface<PlaneCase> {};
 
 TEST_P(BottomBodyTest, BringsAPieceBackOnlyUnderAFallingPlane) {
@@ -308,6 +311,8 @@ struct BadFile {
   std::optional<std::string> text;
   const char* fault;
 };
+
+void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
 
 std::string WithoutFirstTopBorder() {
   auto json = nlohmann::json::parse(streamtest::LevelText(streamtest::FivePieces()));

@@ -1,7 +1,6 @@
 #pragma once
 // The game's main scene over a level file of the test's own: a read-only folder that links
-// every shipped asset but holds its own level.json (or none), a stand-in screen controller
-// that starts the first game, and a seeded shuffle.
+// every shipped asset but holds its own level.json (or none), and a seeded shuffle.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,17 +20,6 @@
 #include "scenes/MainScene.h"
 
 namespace streamtest {
-
-// Stands in for the screen controller: starts the first game from GameManager's creation hook.
-class UIController : public engine::Component {
-  ENGINE_COMPONENT(UIController)
- public:
-  bool CallMethod(std::string_view method) override {
-    if (method != "StartGame") return false;
-    orbit::GameManager::Instance()->SetGameState(orbit::GameManager::State::Playing);
-    return true;
-  }
-};
 
 struct CircleSpec {
   float x = 0, y = 0;
@@ -106,7 +94,6 @@ class StreamingTest : protected LevelFolderHolder, public playtest::PlayTest {
     h.engine().RegisterScene(orbit::MainScene::kName, [this](engine::Engine& e) {
       scene = orbit::MainScene::BuildGame(e);
       scene.level->SetShuffleSeed(kSeed);
-      e.CreateGameObject("UI")->AddComponent<UIController>();
     });
     h.LoadScene(orbit::MainScene::kName);
     level = scene.level;

@@ -16,24 +16,12 @@
 #include "play/GameManager.h"
 #include "play/ScoreManager.h"
 #include "play/PlayFixture.h"
+#include "screens/UIController.h"
 
 using orbit::GameManager;
 using State = orbit::GameManager::State;
 
 namespace {
-
-// Stand-ins found by type name, as the real screen controller and advert component are.
-class UIController : public engine::Component {
-  ENGINE_COMPONENT(UIController)
- public:
-  int startGameCalls = 0;
-  bool CallMethod(std::string_view method) override {
-    if (method != "StartGame") return false;
-    ++startGameCalls;
-    GameManager::Instance()->SetGameState(State::Playing);
-    return true;
-  }
-};
 
 // Records what it sees; subscribes in its creation or first-frame hook.
 class Listener : public engine::Component {
@@ -65,7 +53,7 @@ class GameManagerTest : public playtest::PlayTest {
       game = root->AddComponent<GameManager>();
       foundBeforeAwake = GameManager::Instance() == game;
       scores = root->AddComponent<orbit::ScoreManager>();
-      if (withUi) ui = e.CreateGameObject("UI")->AddComponent<UIController>();
+      if (withUi) ui = e.CreateGameObject("UI")->AddComponent<orbit::UIController>();
       if (withAds) {
         ads = e.CreateGameObject("Ads")->AddComponent<orbit::AdsManager>();
         ads->adType = orbit::AdsManager::AdType::NO_ADS;
@@ -78,7 +66,7 @@ class GameManagerTest : public playtest::PlayTest {
   }
   GameManager* game = nullptr;
   orbit::ScoreManager* scores = nullptr;
-  UIController* ui = nullptr;
+  orbit::UIController* ui = nullptr;
   orbit::AdsManager* ads = nullptr;
   // Each advert request adds one to the stored game counter.
   int Requests() const { return vrel::GameIO::GetInt(orbit::AdsManager::AdCounter, 0); }
@@ -92,7 +80,7 @@ TEST_F(GameManagerTest, CreationKeepsTheScreenOnAndStartsTheFirstGame) {
   Load(true);
   EXPECT_EQ(engine::Screen::sleepTimeout(), -1);
   EXPECT_TRUE(foundBeforeAwake);
-  EXPECT_EQ(ui->startGameCalls, 1);
+  ASSERT_NE(ui, nullptr);
   EXPECT_EQ(game->GameState(), State::Playing);
   // Subscribed in a creation hook that ran first: sees the first Playing. In a first-frame hook: never.
   EXPECT_EQ(earlyListener->seen, std::vector<State>{State::Playing});
@@ -145,10 +133,12 @@ TEST_F(GameManagerTest, AchievementsByScoreForASignedInPlayer) {
 }
 
 TEST_F(GameManagerTest, ASignedOutPlayerGetsNothingButTheAdvertStillFollows) {
+  services.gameServices().SetOffline(true);  // the sign-in of the first game fails
   Load(true);
   ASSERT_FALSE(services.gameServices().HasLogin());
   scores->_currentScore = 120;
   game->SetGameState(State::Failed);
+  services.gameServices().SetOffline(false);
   services.gameServices().Login(nullptr);  // signing in later reports nothing after the fact
   EXPECT_FALSE(services.gameServices().IsUnlocked(orbit::AchievementIds::achievement_welcome));
   h.RunSeconds(1.6f);

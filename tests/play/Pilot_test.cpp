@@ -34,6 +34,10 @@ class PilotTest : public playtest::PlayTest {
  protected:
   void SetUp() override {
     h.engine().RegisterScene(MainScene::kName, [this](engine::Engine& e) { scene = MainScene::Populate(e); });
+    Fresh();
+  }
+  // A new scene with the field, the plane on the start circle.
+  void Fresh() {
     h.LoadScene(MainScene::kName);
     above = MainScene::PlaceCircle(h.engine(), scene.circleTemplates[0], -1.6f, -0.5f);
     side = MainScene::PlaceCircle(h.engine(), scene.circleTemplates[0], 3.2f, -5.4f);
@@ -70,9 +74,11 @@ class PilotTest : public playtest::PlayTest {
 
 TEST_F(PilotTest, WhatItForeseesIsWhatATapThenDoes) {
   std::map<Outcome, int> seen;
-  ArrowController* a = scene.arrow;
-  // Clockwise, the tangent points up from pi/2 round to 3 pi/2.
+  // Clockwise, the tangent points up from pi/2 round to 3 pi/2. Each try in a new scene, so
+  // no crash or its game over is left over from the one before.
   for (float angle = 3.0f * kPi / 2 - 0.1f; angle > kPi / 2 + 0.05f; angle -= 0.15f) {
+    Fresh();
+    ArrowController* a = scene.arrow;
     ASSERT_TRUE(RideTo(angle)) << angle;
     PilotShot shot = pilot.PredictNow(*a);
     // The look-ahead starts where the plane stands, in the sense it rides.
@@ -100,11 +106,6 @@ TEST_F(PilotTest, WhatItForeseesIsWhatATapThenDoes) {
         break;
     }
     ++seen[shot.outcome];
-    // Back on the start circle for the next try, stopped as a crash leaves the plane.
-    a->rb->SetVelocity({0, 0});
-    a->ResetArrow();
-    h.RunFrames(2, kDt);  // a physics step comes within two frames
-    ASSERT_EQ(a->circle.Get(), scene.startCircle) << "after the try at " << angle;
   }
   EXPECT_GT(seen[Outcome::Lands], 0);
   EXPECT_GT(seen[Outcome::Crashes], 0);

@@ -23,23 +23,11 @@ using orbit::MainScene;
 
 namespace {
 
-// Stands in for the screen controller: starts the first game from GameManager's creation hook.
-class UIController : public engine::Component {
-  ENGINE_COMPONENT(UIController)
- public:
-  bool CallMethod(std::string_view method) override {
-    if (method != "StartGame") return false;
-    orbit::GameManager::Instance()->SetGameState(orbit::GameManager::State::Playing);
-    return true;
-  }
-};
-
 class MainSceneTest : public playtest::PlayTest {
  protected:
   void SetUp() override {
     h.engine().RegisterScene(MainScene::kName, [this](engine::Engine& e) {
       scene = MainScene::Populate(e);
-      e.CreateGameObject("UI")->AddComponent<UIController>();
     });
     h.LoadScene(MainScene::kName);
   }

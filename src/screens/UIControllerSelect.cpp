@@ -1,0 +1,137 @@
+// Plane and effect selection and the unlock message of UIController.
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiTweens.h"
+#include "play/ArrowController.h"
+#include "progress/GameData.h"
+#include "screens/EffectController.h"
+#include "screens/UIController.h"
+#include "vrellib/Helper.h"
+
+namespace orbit {
+namespace {
+
+constexpr float kOpenScale = 3;
+constexpr float kOpenSeconds = 0.4f;
+constexpr float kCloseScale = 4;
+constexpr float kCloseSeconds = 0.3f;
+constexpr float kCloseFadeSeconds = 0.2f;
+constexpr float kUnlockRise = 100;
+constexpr float kUnlockRiseSeconds = 1.2f;
+constexpr float kUnlockFadeSeconds = 1.0f;
+
+engine::GameObject* FirstChild(engine::GameObject* obj) {
+  if (!obj || obj->transform().childCount() == 0) return nullptr;
+  return obj->transform().GetChild(0)->gameObject();
+}
+
+// The image that fades as the panel closes: on the first child of the panel body.
+engine::UiImage* BackingImage(engine::GameObject* body) {
+  engine::GameObject* first = FirstChild(body);
+  return first ? first->GetComponent<engine::UiImage>() : nullptr;
+}
+
+}  // namespace
+
+void UIController::OnChosePlane(int id) {
+  engine::Log("id:" + std::to_string(id));
+  GameData::GetInstance()->SetChoosePlane(id);
+  if (ArrowController* arrow = ArrowController::Instance()) arrow->ChangeSprite(id);
+}
+
+void UIController::CheckPlaneCanUse() {
+  const int progress = GameData::GetInstance()->GetProgress();
+  const int unlocked = GameData::UnlockLevel(progress);
+  engine::Log("level:" + std::to_string(unlocked));
+  if (engine::RectTransform* planes = plane_contain.Get()) {
+    const auto& children = planes->transform().children();
+    for (size_t k = 0; k < children.size(); ++k) children[k]->SetActive(static_cast<int>(k) <= unlocked);
+  }
+  engine::Button* next = select_next_btn.Get();
+  if (progress < GameData::kEnvironmentListProgress) {
+    if (next) next->gameObject()->SetActive(false);
+    return;
+  }
+  if (next) next->gameObject()->SetActive(true);
+  if (engine::RectTransform* effects = select_effect_contain.Get()) {
+    const auto& children = effects->transform().children();
+    for (size_t j = 0; j < children.size(); ++j)
+      children[j]->SetActive(static_cast<int>(j) + GameData::kFirstEnvironmentLevel <= unlocked);
+  }
+}
+
+void UIController::OnClickChangeEffect(int id) {
+  if (EffectController* effects = EffectController::Instance())
+    effects->ChangeEffect(static_cast<EffectController::EffectType>(id));
+}
+
+void UIController::OnClickSelectNext() {
+  if (engine::Button* next = select_next_btn.Get()) {
+    engine::Vector3 s = next->transform().localScale();
+    next->transform().SetLocalScale({-s.x, s.y, s.z});
+  }
+  if (engine::RectTransform* planes = select_plane_contain.Get())
+    planes->gameObject()->SetActive(!planes->gameObject()->activeSelf());
+  if (engine::RectTransform* effects = select_effect_contain.Get())
+    effects->gameObject()->SetActive(!effects->gameObject()->activeSelf());
+}
+
+void UIController::OnShowSelectScreen() {
+  engine::GameObject* panel = selectScreenUI.Get();
+  engine::GameObject* body = FirstChild(panel);
+  if (body) body->transform().SetLocalScale({kOpenScale, kOpenScale, kOpenScale});
+  if (panel) panel->SetActive(true);
+  if (body) {
+    engine::Tweens::Kill(body);
+    // Opened again while closing: the closing fade must not leave the backing faded.
+    if (engine::UiImage* image = BackingImage(body)) {
+      engine::Tweens::Kill(static_cast<engine::Graphic*>(image));  // fades are keyed by the graphic
+      image->color = engine::Color::White();
+    }
+    engine::Tweens::Scale(body, 1.f, kOpenSeconds);
+  }
+  CheckPlaneCanUse();
+}
+
+void UIController::OnCloseSelectScreen() {
+  engine::GameObject* body = FirstChild(selectScreenUI.Get());
+  if (!body) return;
+  body->transform().SetLocalScale({1, 1, 1});
+  engine::Tweens::Kill(body);
+  engine::UiImage* image = BackingImage(body);
+  if (image) engine::UiTweens::Fade(image, 0, kCloseFadeSeconds);
+  engine::Ref<engine::UiImage> backing = image ? image->Self<engine::UiImage>() : engine::Ref<engine::UiImage>();
+  engine::Tweens::Scale(body, kCloseScale, kCloseSeconds)
+      .OnComplete([panel = selectScreenUI, backing] {
+        if (engine::GameObject* p = panel.Get()) p->SetActive(false);
+        if (engine::UiImage* b = backing.Get()) b->color = engine::Color::White();
+      });
+}
+
+void UIController::ShowUnlockInfo(int type_id) {
+  engine::Text* text = unlock_info_text.Get();
+  engine::RectTransform* rect = text ? text->rectTransform() : nullptr;
+  if (!rect) return;
+  const engine::Vector2 home = rect->anchoredPosition;
+  text->gameObject()->SetActive(true);
+  text->text = type_id != 0 ? vrel::Helper::Lanugage("解锁新环境!!!", GameData::kEnvironmentNotice)
+                            : vrel::Helper::Lanugage("解锁新飞机 !!!", GameData::kPlaneNotice);
+  engine::UiTweens::AnchorPosY(rect, home.y + kUnlockRise, kUnlockRiseSeconds)
+      .OnComplete([shown = text->Self<engine::Text>(), home] {
+        engine::Text* t = shown.Get();
+        if (!t) return;
+        t->color = engine::Color::White();
+        if (engine::RectTransform* r = t->rectTransform()) r->anchoredPosition = home;
+        t->gameObject()->SetActive(false);
+      });
+  engine::UiTweens::Fade(text, 0, kUnlockFadeSeconds);
+}
+
+}  // namespace orbit
