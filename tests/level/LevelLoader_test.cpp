@@ -29,7 +29,6 @@ using orbit::LevelLoader;
 using orbit::LevelPieceController;
 using orbit::LevelPieceModel;
 using orbit::MainScene;
-using streamtest::PieceSpec;
 
 namespace {
 

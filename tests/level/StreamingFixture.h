@@ -21,28 +21,28 @@
 
 namespace streamtest {
 
-struct CircleSpec {
+struct CircleData {
   float x = 0, y = 0;
   const char* type = "CIRCLE_1";
 };
-struct SpikeSpec {
+struct SpikeData {
   float x = 0, y = 0, scale = 1;
 };
-struct PieceSpec {
+struct PieceData {
   float bottom = -2, top = 8;
-  std::vector<CircleSpec> circles;
-  std::vector<SpikeSpec> spikes;
+  std::vector<CircleData> circles;
+  std::vector<SpikeData> spikes;
 };
 
-inline std::string LevelText(const std::vector<PieceSpec>& pieces) {
+inline std::string LevelText(const std::vector<PieceData>& pieces) {
   nlohmann::json root;
   root["LevelPieces"] = nlohmann::json::array();
-  for (const PieceSpec& p : pieces) {
+  for (const PieceData& p : pieces) {
     nlohmann::json piece{{"TopBorder", p.top}, {"BottomBorder", p.bottom}, {"Circles", nlohmann::json::array()},
                          {"Spikes", nlohmann::json::array()}};
-    for (const CircleSpec& c : p.circles)
+    for (const CircleData& c : p.circles)
       piece["Circles"].push_back({{"Position", {{"x", c.x}, {"y", c.y}}}, {"Type", c.type}});
-    for (const SpikeSpec& s : p.spikes) piece["Spikes"].push_back({{"Position", {{"x", s.x}, {"y", s.y}}}, {"Scale", s.scale}});
+    for (const SpikeData& s : p.spikes) piece["Spikes"].push_back({{"Position", {{"x", s.x}, {"y", s.y}}}, {"Scale", s.scale}});
     root["LevelPieces"].push_back(piece);
   }
   return root.dump(2);
@@ -50,11 +50,11 @@ inline std::string LevelText(const std::vector<PieceSpec>& pieces) {
 
 // Five pieces of different heights, each with circles of two kinds and a spike turning one
 // way or the other.
-inline std::vector<PieceSpec> FivePieces() {
-  std::vector<PieceSpec> pieces;
+inline std::vector<PieceData> FivePieces() {
+  std::vector<PieceData> pieces;
   const char* types[] = {"CIRCLE_1", "circle_2", "Circle_3", "CIRCLE_4"};
   for (int i = 0; i < 5; ++i)
-    pieces.push_back(PieceSpec{.bottom = -2.f + 0.5f * static_cast<float>(i % 3),
+    pieces.push_back(PieceData{.bottom = -2.f + 0.5f * static_cast<float>(i % 3),
                                .top = 6.f + static_cast<float>(i),
                                .circles = {{-2, 1, types[i % 4]}, {2, 3.5f, types[(i + 1) % 4]}},
                                .spikes = {{0, 2.5f, (i % 2 ? -1.f : 1.f) * (0.5f + 0.1f * static_cast<float>(i))}}});
