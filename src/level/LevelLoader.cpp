@@ -43,7 +43,7 @@ LevelLoader::LevelLoader(const LevelLoader& o)
 
 void LevelLoader::InitTemplatePools() {
   if (poolHolder_) return;  // the pools are made once
-  // Idle copies wait under their own inactive-free holder, out of the column's way.
+  // Idle copies wait under a holder of their own, apart from the live pieces.
   engine::GameObject* holder = gameObject()->engine().CreateGameObject("LevelPool", gameObject());
   poolHolder_ = holder->Self();
   auto make = [&](const engine::Component* tmpl, int count, const char* what) {
