@@ -43,7 +43,7 @@ LevelLoader::LevelLoader(const LevelLoader& o)
 
 void LevelLoader::InitTemplatePools() {
   if (poolHolder_) return;  // the pools are made once
-  // Idle copies wait under their own inactive-free holder, out of the column's way.
+  // Idle copies wait under a holder of their own, apart from the live pieces.
   engine::GameObject* holder = gameObject()->engine().CreateGameObject("LevelPool", gameObject());
   poolHolder_ = holder->Self();
   auto make = [&](const engine::Component* tmpl, int count, const char* what) {
@@ -59,8 +59,35 @@ void LevelLoader::InitTemplatePools() {
   make(circle3Template.Get(), kCirclePoolSize, "CIRCLE_3");
   make(circle4Template.Get(), kCirclePoolSize, "CIRCLE_4");
   make(spikeTemplate.Get(), kSpikePoolSize, "the spike");
+  WarmPools();
   loadedLevelPieces.reserve(kLoadedReserve);
   recycledLevelPieces.reserve(kRecycledReserve);
+}
+
+void LevelLoader::WarmPools() {
+  // Every copy out once and straight back: creation hooks, colliders and the circles' fade
+  // state are made now, not in the frame that first lays a copy out; and each piece copy
+  // has held as many parts as a piece has, so its list of children has room for them.
+  engine::GameObject* holder = poolHolder_.Get();
+  const std::initializer_list<const engine::Component*> templates{
+      levelPieceTemplate.Get(), circle1Template.Get(), circle2Template.Get(),
+      circle3Template.Get(),    circle4Template.Get(), spikeTemplate.Get()};
+  std::vector<engine::GameObject*> pieces;
+  std::vector<engine::GameObject*> parts;
+  for (const engine::Component* tmpl : templates) {
+    if (!tmpl) continue;
+    for (int i = pool_.FreeCount(tmpl->gameObject()); i > 0; --i) {
+      engine::GameObject* copy = pool_.Get(tmpl->gameObject(), holder, {0, 0, 0}, {0, 0, 0});
+      if (!copy) break;
+      if (auto* circle = copy->GetComponent<CircleController>()) circle->Reset();
+      (copy->GetComponent<LevelPieceController>() ? pieces : parts).push_back(copy);
+    }
+  }
+  for (engine::GameObject* piece : pieces)
+    for (size_t i = 0; i < parts.size() && i < LevelPieceController::kPartsReserve; ++i)
+      parts[i]->transform().SetParent(&piece->transform(), false);
+  for (const engine::Component* tmpl : templates)
+    if (tmpl) pool_.RecycleAll(tmpl->gameObject());
 }
 
 bool LevelLoader::LoadLevelJSON() {
@@ -177,7 +204,6 @@ void LevelLoader::LoadLevelPieces(std::span<const int> levelPieceIndices, bool l
     if (TriggerDetector* top = piece->topBorder.Get()) top->transform().SetLocalPosition({0, record->topBorderY, 0});
     if (engine::GameObject* bottom = piece->bottomBorder.Get())
       bottom->transform().SetLocalPosition({0, record->bottomBorderY, 0});
-    if (SideWalls* walls = piece->sideWalls.Get()) walls->Fit(-kPieceSpacing, record->topBorderY);
 
     if (k == 0 && !loadRecycledPieces && !isInitialized) MoveDetector(bottomPieceTop, piece->TopBorderY());
     if (!loadRecycledPieces) {
@@ -197,6 +223,7 @@ void LevelLoader::LoadLevelPieces(std::span<const int> levelPieceIndices, bool l
       loadedLevelPieces.insert(loadedLevelPieces.begin(), piece->Self<LevelPieceController>());
       MoveDetector(bottomPieceTop, piece->TopBorderY());
     }
+    if (SideWalls* walls = piece->sideWalls.Get()) walls->Fit(-kPieceSpacing, record->topBorderY);
     if (!LayOut(*piece, *record)) return;
   }
 }

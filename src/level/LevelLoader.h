@@ -97,6 +97,7 @@ class LevelLoader : public vrel::Singleton<LevelLoader> {
   void RemapReferences(const engine::CloneMap& map) override;
 
  private:
+  void WarmPools();
   const engine::GameObject* CircleTemplateFor(CircleModel::CircleType type) const;
   bool LayOut(LevelPieceController& piece, const LevelPieceModel& record);
   void OnTopPieceBottom(engine::Collider2D* other);

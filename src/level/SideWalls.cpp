@@ -1,6 +1,5 @@
 #include "level/SideWalls.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/Collider2D.h"
@@ -24,18 +23,20 @@ void SideWalls::FitSide(engine::BoxCollider2D* wall, std::vector<engine::Ref<eng
     wall->size = {wall->size.x, height};
     wall->ShapeChanged();
   }
-  // Whole tiles from the bottom up; the last one ends flush with the top, overlapping the one
-  // below it rather than poking out of the piece.
-  size_t needed = tileHeight > 0 ? static_cast<size_t>(std::ceil(height / tileHeight)) : 0;
+  // Tiles sit on a grid fixed in the world, so the stripes of one piece run on into the next
+  // (where two pieces' tiles meet they lie on the same spot); they may reach past the span.
+  if (tileHeight <= 0) return;
+  float origin = transform().position().y;
+  float first = std::floor((origin + bottomY) / tileHeight) * tileHeight - origin;
+  auto needed = static_cast<size_t>(std::ceil((topY - first) / tileHeight));
   for (size_t i = 0; i < tiles.size(); ++i) {
     engine::SpriteRenderer* tile = tiles[i].Get();
     if (!tile) continue;
     bool used = i < needed;
     tile->SetEnabled(used);
     if (!used) continue;
-    float centre = std::min(bottomY + tileHeight * (static_cast<float>(i) + 0.5f), topY - tileHeight * 0.5f);
     engine::Transform& t = tile->transform();
-    t.SetLocalPosition({t.localPosition().x, centre, 0});
+    t.SetLocalPosition({t.localPosition().x, first + tileHeight * (static_cast<float>(i) + 0.5f), 0});
   }
 }
 

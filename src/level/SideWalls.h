@@ -1,8 +1,8 @@
 #pragma once
 // The deadly side walls of a level piece. They run from the top border of the piece
 // below (2 under the piece's origin) to the piece's own top border, so the walls of a
-// column of pieces meet without a hole; the art is a stack of tiles, the collider one box
-// per side, a little narrower than the art.
+// column of pieces meet without a hole; the art is a stack of tiles on a grid fixed in the
+// world, the collider one box per side, a little narrower than the art.
 #include <vector>
 
 #include "engine/Component.h"
@@ -25,7 +25,7 @@ class SideWalls : public engine::Component {
   std::vector<engine::Ref<engine::SpriteRenderer>> rightTiles;
   float tileHeight = 4;
 
-  // Spans the walls over local Y bottomY .. topY of their piece.
+  // Spans the walls over local Y bottomY .. topY of their piece, where the piece stands now.
   void Fit(float bottomY, float topY);
 
   void RemapReferences(const engine::CloneMap& map) override;

@@ -3,7 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/SpriteRenderer.h"
-#include "engine/Tweens.h"
+#include "engine/Ease.h"
+#include "engine/Time.h"
 #include "vrellib/Helper.h"
 #include "vrellib/TextureCache.h"
 
@@ -67,10 +68,22 @@ engine::Routine BgController::ChangeBg() {
     if (front) {
       front->sprite = all_bgs[static_cast<size_t>(lastChoice_)];
       front->color = kClearWhite;
-      engine::Tweens::Fade(front, 1, fade);
     }
-    co_await engine::WaitForSeconds{fade};
+    // The fade in, eased as a tween's default; stepped here because a renderer tween
+    // allocates its liveness check each time, and this runs every 2 s for a whole game.
+    for (float t = 0; t < fade;) {
+      co_await engine::WaitNextFrame{};
+      t += engine::Time::deltaTime();
+      if (engine::SpriteRenderer* layer = bg_front.Get())
+        layer->color.a = engine::ApplyEase(engine::Ease::OutQuad, t / fade);
+    }
   }
+}
+
+bool BgController::CallMethod(std::string_view method) {
+  if (method != "ResetBgPos") return false;
+  ResetBgPos();
+  return true;
 }
 
 void BgController::RemapReferences(const engine::CloneMap& map) {

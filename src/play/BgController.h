@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -44,6 +45,7 @@ class BgController : public engine::Component {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
+  bool CallMethod(std::string_view method) override;
   void RemapReferences(const engine::CloneMap& map) override;
 
  private:

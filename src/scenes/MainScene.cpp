@@ -13,8 +13,6 @@
 #include "engine/SortingLayers.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/SpriteTrail.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/PhysicsSystem.h"
 #include "engine/ui/Text.h"
 #include "level/LevelLoader.h"
@@ -32,6 +30,8 @@
 #include "play/SpawnOnCrash.h"
 #include "play/SpikeController.h"
 #include "play/TriggerDetector.h"
+#include "scenes/MainSceneUi.h"
+#include "screens/UIController.h"
 
 namespace orbit {
 namespace {
@@ -155,30 +155,6 @@ CircleController* FillCircle(engine::Engine& e, GameObject* go, int kind, float 
   AddSprite(shadow, "sprites/circle_shadow.png", "Shadows", 0);
   AddFade(go);
   return go->AddComponent<CircleController>();
-}
-
-// The in-game overlay: the score, counted up, at the top centre. It lets taps through.
-engine::Text* MakeHud(engine::Engine& e) {
-  GameObject* root = e.CreateGameObject("Canvas");
-  root->AddComponent<engine::RectTransform>();
-  root->AddComponent<engine::Canvas>();
-  GameObject* hud = e.CreateGameObject("hud", root);
-  auto* hudRect = hud->AddComponent<engine::RectTransform>();
-  hudRect->SetAnchors({0, 0}, {1, 1});
-  hudRect->sizeDelta = {0, 0};
-  GameObject* score = e.CreateGameObject("hud_score", hud);
-  auto* rect = score->AddComponent<engine::RectTransform>();
-  rect->SetAnchors({0.5f, 1}, {0.5f, 1});
-  rect->pivot = {0.5f, 1};
-  rect->anchoredPosition = {0, -90};
-  rect->sizeDelta = {480, 150};
-  auto* text = score->AddComponent<engine::Text>();
-  text->text = "0";
-  text->fontSize = MainScene::kHudScoreSize;
-  text->alignment = engine::TextAnchor::MiddleCenter;
-  text->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
-  text->raycastTarget = false;
-  return text;
 }
 
 // Deadly side walls under `parent`, spanning local Y bottom .. top until a piece refits them.
@@ -307,7 +283,9 @@ MainSceneObjects MainScene::Populate(engine::Engine& e) {
   out.gameManager = managers->AddComponent<GameManager>();
   managers->AddComponent<InputManager>();
   out.scoreManager = managers->AddComponent<ScoreManager>();
-  out.scoreText = MakeHud(e);
+  MainSceneUiObjects ui = MainSceneUi::Build(e, out.camera);
+  out.scoreText = ui.scoreText;
+  if (ui.ui) out.levelRoot = ui.ui->level.Get();
   out.scoreManager->scoreText = out.scoreText->Self<engine::Text>();
 
   GameObject* sound = e.CreateGameObject("SoundManager");
@@ -346,7 +324,9 @@ void MainScene::AddField(engine::Engine& e, MainSceneObjects& out) {
   }
 
   out.levelPieceTemplate = MakeLevelPieceTemplate(e);
-  GameObject* levelRoot = e.CreateGameObject("Level");
+  // The play field's root, which the screens hide behind the game-over screen.
+  GameObject* levelRoot = out.levelRoot ? out.levelRoot : e.CreateGameObject(MainSceneUi::kLevelName);
+  out.levelRoot = levelRoot;
   auto* level = levelRoot->AddComponent<LevelLoader>();
   level->topPieceBottom = AddPieceBorder(e, "TopPieceBottom", levelRoot, Layers::Bit(Layers::kWorldBorder))->Self<TriggerDetector>();
   level->bottomPieceTop = AddPieceBorder(e, "BottomPieceTop", levelRoot, Layers::Bit(Layers::kWorldBorder))->Self<TriggerDetector>();

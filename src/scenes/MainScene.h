@@ -36,6 +36,7 @@ struct MainSceneObjects {
   ScoreManager* scoreManager = nullptr;
   SoundManager* soundManager = nullptr;
   engine::Text* scoreText = nullptr;
+  engine::GameObject* levelRoot = nullptr;  // the play field's root, shown and hidden by the screens
   // The endless field (AddField).
   engine::GameObject* pieceKiller = nullptr;
   LevelLoader* level = nullptr;

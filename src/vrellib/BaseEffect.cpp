@@ -1,5 +1,7 @@
 #include "vrellib/BaseEffect.h"
 
+#include "vrellib/Helper.h"
+
 #include <string>
 
 #include "engine/Engine.h"
@@ -66,8 +68,6 @@ engine::Tween BaseEffect::TweenFloat(float* field, float to, float time, std::op
   return t;
 }
 
-engine::Vector2 BaseEffect::ScreenSize() {
-  return {static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
-}
+engine::Vector2 BaseEffect::ScreenSize() { return Helper::ScreenSize(); }
 
 }  // namespace vrel

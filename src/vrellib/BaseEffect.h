@@ -47,7 +47,7 @@ class BaseEffect : public engine::Component {
   // this effect. No ease means the tween library's default.
   engine::Tween TweenFloat(float* field, float to, float time, std::optional<engine::Ease> ease,
                            std::function<void()> callback);
-  // Screen size in pixels. FIXME: read it through Helper::ScreenSize once that is in.
+  // Screen size in pixels, as Helper reads it.
   static engine::Vector2 ScreenSize();
 
  private:

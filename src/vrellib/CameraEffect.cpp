@@ -1,5 +1,7 @@
 #include "vrellib/CameraEffect.h"
 
+#include "engine/CameraShaker.h"
+
 #include "engine/Log.h"
 #include "engine/RenderSystem.h"
 #include "engine/gfx/ShaderStore.h"
@@ -85,9 +87,15 @@ ClipEffect* CameraEffect::WideScreen(float height, float time, std::function<voi
 }
 
 void CameraEffect::Shake() {
-  // FIXME: hand this to the camera shaker (magnitude 1, roughness 1, fade-in 0.5 s,
-  // fade-out 2 s) once the engine has one.
-  engine::LogWarning("CameraEffect: no camera shaker, shake skipped");
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) {
+    LogNoCamera();
+    return;
+  }
+  engine::GameObject* go = camera->gameObject();
+  auto* shaker = go->GetComponent<engine::CameraShaker>();
+  if (!shaker) shaker = go->AddComponent<engine::CameraShaker>();
+  shaker->ShakeOnce(1.f, 1.f, 0.5f, 2.f);
 }
 
 void CameraEffect::AssignShader(BaseEffect& effect, std::string_view shaderName) {

@@ -52,7 +52,9 @@ namespace {
 
 std::vector<int>* volatile g_sink = nullptr;
 
+#ifdef ORBIT_COUNT_MALLOC
 void* volatile g_raw = nullptr;
+#endif
 
 TEST(TriggerWorldAllocationTest, CounterSeesAllocations) {
   AllocationCount count;

@@ -24,6 +24,7 @@
 #include "play/SpikeController.h"
 #include "play/TriggerDetector.h"
 #include "scenes/MainScene.h"
+#include "screens/UIController.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -57,6 +58,13 @@ class ArrowTest : public playtest::PlayTest {
   }
 
   void Frames(int n) { h.RunFrames(n, kStep); }
+  // The screens start the first game with the scene, so a new game ends the running one
+  // first, as a replay does. That game's game-over screen is no part of these tests.
+  void NewGame() {
+    scene.gameManager->SetGameState(orbit::GameManager::State::Failed);
+    if (orbit::UIController* ui = orbit::UIController::Instance()) ui->CancelInvoke("ShowGameFinishedScreen");
+    scene.gameManager->SetGameState(orbit::GameManager::State::Playing);
+  }
   // Down in the next frame.
   void Tap() { h.Tap({360, 400}); }
   // Frames until the plane rides a circle; false when none catches it in time.
@@ -205,7 +213,7 @@ TEST_F(ArrowTest, ATapInTheFrameOfALandingIsIgnored) {
   FlyFrom({0, 2, 0}, {0, 15});
   Frames(1);
   // A new game puts the plane back on the start circle; the next physics step lands it.
-  scene.gameManager->SetGameState(orbit::GameManager::State::Playing);
+  NewGame();
   EXPECT_EQ(arrow->currentRotationX, std::optional<float>(0.f));
   Tap();
   Frames(1);
@@ -288,7 +296,7 @@ TEST_F(ArrowTest, BorderContactsArmThenSetOutOfBorder) {
   EXPECT_EQ(arrow->outOfBorder, std::optional<bool>(true));
 
   // After a reset, the first contact only arms it and the second sets it.
-  scene.gameManager->SetGameState(orbit::GameManager::State::Playing);
+  NewGame();
   EXPECT_EQ(arrow->outOfBorder, std::nullopt);
   FlyFrom({3, 6, 0}, {0, 15});
   Frames(10);
@@ -304,7 +312,7 @@ TEST_F(ArrowTest, ResetPutsThePlaneAndCameraBackForANewGame) {
   Frames(20);
   scene.camera->transform().SetPosition({0, 12, -10});
   arrow->relive_time = 1;
-  scene.gameManager->SetGameState(orbit::GameManager::State::Playing);
+  NewGame();
   EXPECT_EQ(arrow->ArrowState(), ArrowState::JUMPING);
   EXPECT_EQ(arrow->relive_time, 0);
   EXPECT_EQ(arrow->transform().position(), ArrowController::kStartPosition);
@@ -319,7 +327,7 @@ TEST_F(ArrowTest, ATapRightAfterAResetGoesStraightUp) {
   Frames(1);
   FlyFrom({-3, 2, 0}, {0, 15});
   Frames(1);
-  scene.gameManager->SetGameState(orbit::GameManager::State::Playing);
+  NewGame();
   arrow->transform().SetPosition({3, -7, 0});  // clear of the start circle
   Tap();
   Frames(1);
@@ -366,7 +374,7 @@ TEST_F(ArrowTest, AStoredPlaneChoiceOutsideTheSkinsFallsBackToTheFirstPlane) {
     playtest::DropProcessRecords();
     c.store(services.settings());
     engine::LogCapture logs;
-    scene.gameManager->SetGameState(orbit::GameManager::State::Playing);
+    NewGame();
     EXPECT_EQ(arrow->rotationDuration, c.duration) << c.what;
     EXPECT_EQ(arrow->linearVelocity, c.speed) << c.what;
     Frames(3);

@@ -158,15 +158,21 @@ class ReviveRun {
     Frames(1);
   }
   void Build(engine::Engine& e) {
-    engine::GameObject* canvas = nullptr;
     if (setup_.mainScene) {
+      // The main scene brings its screen controller with the revive panel.
       scene = orbit::MainScene::Populate(e);
-      canvas = e.Find("Canvas");
-    } else {
-      canvas = e.CreateGameObject("Canvas");
-      canvas->AddComponent<engine::RectTransform>();
-      canvas->AddComponent<engine::Canvas>();
+      ui = e.Find("Canvas")->GetComponent<orbit::UIController>();
+      if (!setup_.withUi) {
+        e.Destroy(ui);  // after it has started the first game
+        ui = nullptr;
+        return;
+      }
+      offer = ui->AdsScreen.Get();
+      return;
     }
+    engine::GameObject* canvas = e.CreateGameObject("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
     if (!setup_.withUi) return;
     offer = orbit::ReviveOfferPanel::Build(e, canvas);
     ui = e.CreateGameObject("UIController")->AddComponent<orbit::UIController>();

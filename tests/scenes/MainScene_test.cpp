@@ -17,7 +17,6 @@
 #include "scenes/MainScene.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScriptedFlight.h"
-#include "screens/UIController.h"
 
 using orbit::ArrowController;
 using orbit::MainScene;
@@ -29,7 +28,6 @@ class MainSceneTest : public playtest::PlayTest {
   void SetUp() override {
     h.engine().RegisterScene(MainScene::kName, [this](engine::Engine& e) {
       scene = MainScene::Populate(e);
-      e.CreateGameObject("UI")->AddComponent<orbit::UIController>();
     });
     h.LoadScene(MainScene::kName);
   }

@@ -12,6 +12,7 @@
 #include "engine/Time.h"
 #include "vrellib/BlurEffect.h"
 #include "vrellib/CameraEffect.h"
+#include "engine/CameraShaker.h"
 #include "vrellib/CircleEffect.h"
 #include "vrellib/ClipEffect.h"
 #include "vrellib/GrayEffect.h"
@@ -242,4 +243,17 @@ TEST_F(CameraEffectTest, UnsupportedDeviceDisablesEveryEffectAtItsFirstFrame) {
   EXPECT_EQ(log.Count(), 2) << log.Text();
 }
 
+}  // namespace
+
+namespace {
+TEST_F(CameraEffectTest, ShakeMovesTheCameraAndPutsItBack) {
+  fx().Shake();
+  auto* shaker = cameraObject->GetComponent<engine::CameraShaker>();
+  ASSERT_NE(shaker, nullptr);
+  Run(30);
+  EXPECT_GT(shaker->currentOffset().Magnitude(), 0.f) << "shaking after the fade-in";
+  Run(200);  // fade-out of 2 s done
+  EXPECT_NEAR(cameraObject->transform().position().x, 0.f, 1e-4f);
+  EXPECT_NEAR(cameraObject->transform().position().y, 0.f, 1e-4f);
+}
 }  // namespace

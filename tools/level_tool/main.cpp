@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "LevelDesign.h"
 #include "engine/Assets.h"
@@ -15,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/Harness.h"
 #include "level/GenerateJson.h"
+#include "level/LevelFileReader.h"
 #include "play/CircleController.h"
 #include "play/SpikeController.h"
 #include "scenes/MainScene.h"
@@ -39,6 +41,40 @@ GameObject* LayOut(engine::Engine& e, const leveltool::PieceDesign& design, cons
     spike->transform().SetLocalScale({s.scale, s.scale, 1});
   }
   return piece;
+}
+
+// The text read back must give the pieces as designed, in order: what the writer wrote and
+// what the game's reader takes from it agree.
+bool ReadsBackAsDesigned(const std::string& text, const std::vector<leveltool::PieceDesign>& designs) {
+  std::string error;
+  auto pieces = orbit::LevelFileReader::Parse(text, error);
+  if (!pieces) {
+    std::fprintf(stderr, "level_tool: the written text does not read: %s\n", error.c_str());
+    return false;
+  }
+  auto fail = [](size_t i, const char* what) {
+    std::fprintf(stderr, "level_tool: piece %zu reads back with other %s than designed\n", i, what);
+    return false;
+  };
+  if (pieces->size() != designs.size()) return fail(pieces->size(), "piece count");
+  for (size_t i = 0; i < designs.size(); ++i) {
+    const orbit::LevelPieceModel& p = (*pieces)[i];
+    const leveltool::PieceDesign& d = designs[i];
+    if (p.levelPieceIndex != static_cast<int>(i)) return fail(i, "index");
+    if (p.topBorderY != d.top || p.bottomBorderY != d.bottom) return fail(i, "borders");
+    if (p.circles.size() != d.circles.size() || p.spikes.size() != d.spikes.size()) return fail(i, "parts");
+    for (size_t k = 0; k < d.circles.size(); ++k) {
+      const auto& c = p.circles[k];
+      if (c.position.x != d.circles[k].x || c.position.y != d.circles[k].y) return fail(i, "circle positions");
+      if (static_cast<int>(c.circleType) != d.circles[k].kind - 1) return fail(i, "circle types");
+    }
+    for (size_t k = 0; k < d.spikes.size(); ++k) {
+      const auto& sp = p.spikes[k];
+      if (sp.position.x != d.spikes[k].x || sp.position.y != d.spikes[k].y || sp.scale != d.spikes[k].scale)
+        return fail(i, "spikes");
+    }
+  }
+  return true;
 }
 
 int Usage() {
@@ -81,6 +117,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!ReadsBackAsDesigned(text, leveltool::ShippedPieces())) return 1;
 
   std::string error;
   if (!check.empty()) {

@@ -222,7 +222,9 @@ ValidationReport LevelValidator::Validate(const std::vector<LevelPieceModel>& pi
   // Each piece alone at the origin, as the first of a new game: its own moves and the start.
   std::vector<std::vector<std::vector<Sample>>> alone(n);  // [piece][state] samples
   std::vector<std::vector<Transitions>> intra(n);
-  std::vector<Transitions> fromStart(n);
+  // From the start circle in either sense: a new game rides it clockwise, a revive may bring
+  // the plane back onto it the other way.
+  std::vector<Transitions> fromStart[2] = {std::vector<Transitions>(n), std::vector<Transitions>(n)};
   for (size_t p = 0; p < n; ++p) {
     LayOut({static_cast<int>(p)});
     const orbit::LevelPieceController* piece = level_->loadedLevelPieces.front().Get();
@@ -235,15 +237,16 @@ ValidationReport LevelValidator::Validate(const std::vector<LevelPieceModel>& pi
         alone[p][si] = SampleOrbit(*piece->circles[c].Get(), cw, nullptr);
         intra[p][si] = Read(alone[p][si]);
       }
-    // A new game's plane rides the start circle clockwise.
-    fromStart[p] = Read(SampleOrbit(*scene_.startCircle, true, nullptr));
+    for (int sense = 0; sense < 2; ++sense) fromStart[sense][p] = Read(SampleOrbit(*scene_.startCircle, sense == 1, nullptr));
   }
 
   // Every state a plane can land in, closed under the moves within its piece.
   std::vector<std::vector<bool>> reachable(n);
   for (size_t p = 0; p < n; ++p) reachable[p].assign(alone[p].size(), false);
+  // Both senses of a circle reached: a revive flies the plane back onto the circle it left and
+  // may set it riding the other way.
   auto reach = [&](size_t p, const Target& t) -> bool {
-    std::vector<size_t> todo{stateIndex(t.circle, t.clockwise)};
+    std::vector<size_t> todo{stateIndex(t.circle, false), stateIndex(t.circle, true)};
     bool grew = false;
     while (!todo.empty()) {
       size_t si = todo.back();
@@ -251,12 +254,16 @@ ValidationReport LevelValidator::Validate(const std::vector<LevelPieceModel>& pi
       if (reachable[p][si]) continue;
       reachable[p][si] = true;
       grew = true;
-      for (const Target& next : intra[p][si].any) todo.push_back(stateIndex(next.circle, next.clockwise));
+      for (const Target& next : intra[p][si].any) {
+        todo.push_back(stateIndex(next.circle, false));
+        todo.push_back(stateIndex(next.circle, true));
+      }
     }
     return grew;
   };
   for (size_t p = 0; p < n; ++p)
-    for (const Target& t : fromStart[p].any) reach(p, t);
+    for (const auto& start : fromStart)
+      for (const Target& t : start[p].any) reach(p, t);
 
   // Shots out of a piece into each possible next piece, for the states the plane can be in.
   std::map<std::pair<size_t, size_t>, std::map<size_t, Transitions>> cross;
@@ -290,8 +297,10 @@ ValidationReport LevelValidator::Validate(const std::vector<LevelPieceModel>& pi
   // A sure way: surely into the next piece, or surely onto a circle of this piece with one.
   for (size_t p = 0; p < n; ++p) {
     const int index = pieces[p].levelPieceIndex;
-    if (fromStart[p].sure.empty())
-      report.faults.push_back(PieceName(index) + " cannot be entered from the start circle");
+    for (int sense = 0; sense < 2; ++sense)
+      if (fromStart[sense][p].sure.empty())
+        report.faults.push_back(PieceName(index) + " cannot be entered from the start circle " +
+                                (sense == 1 ? "riding clockwise" : "riding counter-clockwise"));
     // States by height, highest first: moves within a piece only go up.
     std::vector<size_t> order(alone[p].size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
