@@ -22,7 +22,6 @@
 #include "play/GameManager.h"
 #include "play/PlayFixture.h"
 #include "scenes/MainScene.h"
-#include "scenes/ReviveOfferPanel.h"
 #include "scenes/SceneCatalog.h"
 #include "screens/UIController.h"
 #include "vrellib/AdsManager.h"
@@ -44,8 +43,8 @@ engine::GameObject* UiNode(engine::Engine& e, const char* name, engine::GameObje
   return go;
 }
 
-// The whole endless field with the revive offer, a game-over panel holding replay, the
-// game's record and the bot, and house adverts with short timings.
+// The main scene as the game runs it, with the game's record and the bot, and house
+// adverts with short timings.
 class AutoPilotTest : public playtest::PlayTest {
  protected:
   static constexpr float kVideoLength = 1;
@@ -78,20 +77,12 @@ class AutoPilotTest : public playtest::PlayTest {
   }
   void Build(engine::Engine& e, std::optional<float> skill) {
     scene = orbit::MainScene::BuildGame(e);
-    engine::GameObject* canvas = e.Find("Canvas");
-    offer = orbit::ReviveOfferPanel::Build(e, canvas);
-    engine::GameObject* gameOver = e.CreateGameObject("mainScreenUI", canvas);
-    gameOver->AddComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
-    gameOver->SetActive(false);
-    replay = UiNode(e, "replay", gameOver, {0, -250}, {300, 120}, true);
-    auto* button = replay->AddComponent<engine::Button>();
-    ui = e.CreateGameObject("UIController")->AddComponent<orbit::UIController>();
-    button->onClick.AddListener([self = ui->Self<orbit::UIController>()] {
-      if (orbit::UIController* u = self.Get()) u->PlayButtonPressed();
-    });
-    ui->AdsScreen = offer->Self();
-    ui->mainScreenUI = gameOver->Self();
-    ui->replayButton = replay->Self();
+    ui = e.FindObjectOfType<orbit::UIController>();
+    ASSERT_NE(ui, nullptr);
+    offer = ui->AdsScreen.Get();
+    replay = ui->replayButton.Get();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_NE(replay, nullptr);
     orbit::LaunchOptions options;
     options.autoplay = true;
     options.autoplaySkill = skill;
