@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -148,8 +149,8 @@ void AutoPilot::LateUpdate() {
 
   if (TapPending()) return;
   if (HandleAdvert()) return;
-  if (offer && HandleOffer(now)) return;
-  if (replay && HandleGameOver(now)) return;
+  if (offer && HandleOffer(*offer, now)) return;
+  if (replay && HandleGameOver(*replay, now)) return;
   if (game && game->GameState() == GameManager::State::Playing) HandleFlight();
 }
 
@@ -163,15 +164,13 @@ bool AutoPilot::HandleAdvert() {
   return true;
 }
 
-bool AutoPilot::HandleOffer(double now) {
-  UIController* ui = UIController::Instance();
-  engine::GameObject* offer = ui ? Shown(ui->AdsScreen) : nullptr;
-  if (!offer || !offerShownAt_) return false;
+bool AutoPilot::HandleOffer(engine::GameObject& offer, double now) {
+  if (!offerShownAt_) return false;
   if (offerAnswer_ == Tap::None) {
     if (!Elapsed(*offerShownAt_, now, offerDelay)) return true;
     // One revive a game: a later offer is turned down.
     const bool accept = !acceptedOffer_;
-    std::optional<engine::Vector2> at = ButtonPoint(Child(offer, accept ? "contain/btn" : "contain/btn_close"));
+    std::optional<engine::Vector2> at = ButtonPoint(Child(&offer, accept ? "contain/btn" : "contain/btn_close"));
     if (!at) return true;  // still coming in
     Press(*at, accept ? Tap::Watch : Tap::Decline);
     offerAnswer_ = accept ? Tap::Watch : Tap::Decline;
@@ -183,7 +182,7 @@ bool AutoPilot::HandleOffer(double now) {
   }
   if (offerAnswer_ == Tap::Watch && !advertSeen_ && Elapsed(watchAt_, now, advertTimeout)) {
     // The offer stopped its count-down for an advert that never came: nothing else ends it.
-    if (std::optional<engine::Vector2> at = ButtonPoint(Child(offer, "contain/btn_close"))) {
+    if (std::optional<engine::Vector2> at = ButtonPoint(Child(&offer, "contain/btn_close"))) {
       engine::LogWarning("autoplay: no advert after the watch tap, declining");
       Press(*at, Tap::Decline);
       offerAnswer_ = Tap::Decline;
@@ -192,12 +191,10 @@ bool AutoPilot::HandleOffer(double now) {
   return true;
 }
 
-bool AutoPilot::HandleGameOver(double now) {
-  UIController* ui = UIController::Instance();
-  engine::GameObject* replay = ui ? Shown(ui->replayButton) : nullptr;
-  if (!replay || !gameOverShownAt_) return false;
+bool AutoPilot::HandleGameOver(engine::GameObject& replay, double now) {
+  if (!gameOverShownAt_) return false;
   if (!Elapsed(*gameOverShownAt_, now, replayDelay)) return true;
-  if (std::optional<engine::Vector2> at = ButtonPoint(replay)) Press(*at, Tap::Replay);
+  if (std::optional<engine::Vector2> at = ButtonPoint(&replay)) Press(*at, Tap::Replay);
   return true;
 }
 

@@ -71,8 +71,8 @@ class AutoPilot : public engine::Component {
   bool TapPending() const;
   void Press(engine::Vector2 at, Tap what);
   bool HandleAdvert();
-  bool HandleOffer(double now);
-  bool HandleGameOver(double now);
+  bool HandleOffer(engine::GameObject& offer, double now);
+  bool HandleGameOver(engine::GameObject& replay, double now);
   void HandleFlight();
   void NewRide(const ArrowController& arrow);
 
