@@ -135,7 +135,7 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   void AcceptRevive();
   void DeclineRevive();
   void EndRevive();
-  // FIXME: hand to CameraController.ShakeCamera once the camera controller is in.
+  // Through the camera controller's shake when the scene has one.
   void ShakeCamera();
   void PlayShockWave();
   // The circle wipe; its callback runs even when no camera can show the wipe.

@@ -13,6 +13,8 @@
 #include "engine/Time.h"
 #include "engine/Tweens.h"
 #include "play/ArrowController.h"
+
+#include "play/CameraController.h"
 #include "play/GameManager.h"
 #include "play/SoundManager.h"
 #include "play/SpikeController.h"
@@ -78,6 +80,11 @@ void ArrowController::OnCrash() {
 }
 
 void ArrowController::ShakeCamera() {
+  if (CameraController* follow = CameraController::Instance()) {
+    follow->ShakeCamera();
+    return;
+  }
+  // A scene without the camera controller (tests) still shakes through the shaker.
   engine::Camera* camera = engine::Camera::main();
   if (!camera) return;
   auto* shaker = camera->gameObject()->GetComponent<engine::CameraShaker>();
