@@ -78,5 +78,5 @@ def card(index, skin, top, bottom, orbit, seed):
 
 
 def sources():
-    for index, spec in enumerate(CARDS, start=1):
-        yield f"ads/card_{index}.png", W, H, card(index, *spec)
+    for index, design in enumerate(CARDS, start=1):
+        yield f"ads/card_{index}.png", W, H, card(index, *design)

@@ -226,18 +226,18 @@ TEST(GeneratedAssets, SoundsAreShortCleanAndLevel) {
                                         {"sounds/unlock.wav", 0.4, 0.9}, {"sounds/typing.wav", 0.015, 0.05}};
   for (const SoundCase& c : cases) {
     SCOPED_TRACE(c.key);
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV(AssetPath(c.key).c_str(), &spec, &buffer, &length), nullptr) << SDL_GetError();
+    ASSERT_NE(SDL_LoadWAV(AssetPath(c.key).c_str(), &wav, &buffer, &length), nullptr) << SDL_GetError();
     std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(buffer, SDL_FreeWAV);
-    EXPECT_EQ(spec.freq, 44100);
-    EXPECT_EQ(spec.channels, 1);
-    ASSERT_EQ(spec.format, AUDIO_S16LSB);
+    EXPECT_EQ(wav.freq, 44100);
+    EXPECT_EQ(wav.channels, 1);
+    ASSERT_EQ(wav.format, AUDIO_S16LSB);
     std::vector<int16_t> samples(length / 2);
     std::copy_n(buffer, samples.size() * 2, reinterpret_cast<Uint8*>(samples.data()));
     ASSERT_FALSE(samples.empty());
-    double seconds = static_cast<double>(samples.size()) / spec.freq;
+    double seconds = static_cast<double>(samples.size()) / wav.freq;
     EXPECT_GE(seconds, c.minSeconds);
     EXPECT_LE(seconds, c.maxSeconds);
     int peak = 0;
