@@ -96,7 +96,12 @@ bool Animator::Play(std::string_view state) {
   return true;
 }
 
+// Sized when the object first wakes (pools wake their copies up front), so neither the
+// first frame nor the first trigger in play allocates.
+void Animator::Awake() { live_.triggered.resize(transitions.size(), 0); }
+
 void Animator::Start() {
+  live_.triggered.resize(transitions.size(), 0);
   if (live_.state >= 0 || states.empty()) return;
   int s = defaultState.empty() ? 0 : FindState(defaultState);
   if (s < 0) {

@@ -61,6 +61,7 @@ class Animator : public Component {
   // Through the current clip, 0..1; a looping clip starts again at 0.
   float normalizedTime() const;
 
+  void Awake() override;
   void Start() override;
   void Update() override;
 

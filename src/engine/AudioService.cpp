@@ -18,7 +18,8 @@ std::shared_ptr<const AudioClip> AudioService::Load(const std::string& relativeP
 
 void AudioService::Note(const std::shared_ptr<const AudioClip>& clip) {
   ++playCount_;
-  lastPlayed_ = clip ? clip->Path() : std::string();
+  if (clip) lastPlayed_.assign(clip->Path());  // reuses the buffer: no allocation per sound
+  else lastPlayed_.clear();
 }
 
 AudioVoice AudioService::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volume) {

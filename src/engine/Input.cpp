@@ -1,7 +1,6 @@
 #include "engine/Input.h"
 
 #include <algorithm>
-#include <deque>
 
 #include "engine/Screen.h"
 
@@ -24,7 +23,7 @@ struct State {
   std::vector<SDL_Keycode> keysHeld, keysDown, keysUp;
   bool touchSupported = false;
   // Injected events wait this many frames before they are handled.
-  std::deque<std::pair<int, SDL_Event>> injected;
+  std::vector<std::pair<int, SDL_Event>> injected;
 };
 State g;
 
@@ -160,13 +159,14 @@ void Input::BeginFrame() {
     if (f.touch.phase == TouchPhase::Ended || f.touch.phase == TouchPhase::Canceled) f.live = false;
     else if (f.touch.phase == TouchPhase::Began || f.touch.phase == TouchPhase::Moved) f.touch.phase = TouchPhase::Stationary;
   }
-  size_t n = g.injected.size();
-  for (size_t i = 0; i < n; ++i) {
-    auto item = g.injected.front();
-    g.injected.pop_front();
+  // Due events are handled in order; the rest move up, a frame closer. No allocation.
+  size_t kept = 0;
+  for (size_t i = 0; i < g.injected.size(); ++i) {
+    auto item = g.injected[i];
     if (item.first <= 0) HandleEvent(item.second);
-    else g.injected.emplace_back(item.first - 1, item.second);
+    else g.injected[kept++] = {item.first - 1, item.second};
   }
+  g.injected.resize(kept);
 }
 
 void Input::HandleEvent(const SDL_Event& e) {
@@ -229,8 +229,13 @@ void Input::HandleEvent(const SDL_Event& e) {
 
 void Input::Reset() {
   bool touch = g.touchSupported;
+  auto injected = std::move(g.injected);
+  injected.clear();
   g = State{};
   g.touchSupported = touch;
+  // Room for a burst of taps and key presses, so injecting them later allocates nothing.
+  if (injected.capacity() < 32) injected.reserve(32);
+  g.injected = std::move(injected);
 }
 
 }  // namespace engine

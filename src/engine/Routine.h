@@ -2,6 +2,7 @@
 // Stepwise routines as C++20 coroutines. A routine is started on a component through
 // Component::StartCoroutine and waits with the awaitables below, all in game time.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -39,6 +40,9 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { exception = std::current_exception(); }
+    // Frames come from a pool of freed frames, so starting routines in play allocates nothing.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

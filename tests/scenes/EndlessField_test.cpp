@@ -52,16 +52,12 @@ TEST_F(EndlessFieldTest, ThePilotClimbsFiftyPiecesAndWarmFramesAllocateNothing) 
       laidOut = play.Step();
       n = scope.Count();
     }
-    // A landing or a launch allocates in the plane's own parts (the flight record's routine,
-    // the hit sound, the score text), not in the field's.
-    if (arrow.circle.Get() != ridden) {
-      ++landingOrLaunch;
-    } else {
-      ++measured;
-      layoutFrames += laidOut ? 1 : 0;
-      allocations += n;
-      if (n > 0 && allocating.size() < 200) allocating += " frame " + std::to_string(play.frames);
-    }
+    // Every frame counts: landings, launches, layouts and plain riding alike.
+    if (arrow.circle.Get() != ridden) ++landingOrLaunch;
+    ++measured;
+    layoutFrames += laidOut ? 1 : 0;
+    allocations += n;
+    if (n > 0 && allocating.size() < 200) allocating += " frame " + std::to_string(play.frames);
     play.TapIfThePilotSaysSo();
   }
   ASSERT_FALSE(play.Crashed()) << play.Where();
