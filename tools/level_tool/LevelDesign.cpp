@@ -3,7 +3,7 @@
 namespace leveltool {
 
 // Circle kinds by radius: 3 is 1.2, 1 is 1.0, 2 is 0.85, 4 is 0.7. Spikes kill inside
-// 0.8 of their scale. Every piece keeps its parts 0.4 inside its borders, has a circle low
+// 0.8 of their scale. Every piece keeps its circles and spikes 0.4 inside its borders, has a circle low
 // enough to be reached from the start circle, and holds at most two circles of a kind and
 // four spikes, so five live pieces fit the pools.
 std::vector<PieceDesign> ShippedPieces() {
