@@ -1,0 +1,24 @@
+#include "scenes/sandbox/SandboxScenes.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+
+namespace orbit {
+namespace {
+constexpr SandboxScene kScenes[] = {
+    {"helpers", "text fitted to a width, shadow pulses, lines, permutations, random child and swaps",
+     BuildHelpersScene},
+    {"effects", "radial blur, hue, brightness-saturation-contrast, pixels, depth, grid and grey, one per tap",
+     BuildEffectsScene},
+};
+}  // namespace
+
+std::span<const SandboxScene> SandboxScenes::All() { return kScenes; }
+
+void SandboxScenes::RegisterAll(engine::Engine& engine, bool autoplay) {
+  for (const SandboxScene& s : kScenes)
+    engine.RegisterScene(s.name, [build = s.build, autoplay](engine::Engine& e) { build(e, autoplay); });
+}
+
+}  // namespace orbit
