@@ -11,6 +11,8 @@ constexpr SandboxScene kScenes[] = {
      BuildHelpersScene},
     {"effects", "radial blur, hue, brightness-saturation-contrast, pixels, depth, grid and grey, one per tap",
      BuildEffectsScene},
+    {"typewriter", "texts typed with cursors, a Chinese line, a line replaced mid-typing by a tap, Localize",
+     BuildTypewriterScene},
 };
 }  // namespace
 
