@@ -13,6 +13,7 @@ constexpr SandboxScene kScenes[] = {
      BuildEffectsScene},
     {"typewriter", "texts typed with cursors, a Chinese line, a line replaced mid-typing by a tap, Localize",
      BuildTypewriterScene},
+    {"coins", "coin bursts steering to a wallet that each press moves", BuildCoinsScene},
 };
 }  // namespace
 
