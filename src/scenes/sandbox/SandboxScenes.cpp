@@ -14,6 +14,8 @@ constexpr SandboxScene kScenes[] = {
     {"typewriter", "texts typed with cursors, a Chinese line, a line replaced mid-typing by a tap, Localize",
      BuildTypewriterScene},
     {"coins", "coin bursts steering to a wallet that each press moves", BuildCoinsScene},
+    {"drag", "a sprite and a UI knob dragged (the knob kept in its panel), held halves, tilt from the arrow keys",
+     BuildDragScene},
 };
 }  // namespace
 
