@@ -16,6 +16,8 @@ constexpr SandboxScene kScenes[] = {
     {"coins", "coin bursts steering to a wallet that each press moves", BuildCoinsScene},
     {"drag", "a sprite and a UI knob dragged (the knob kept in its panel), held halves, tilt from the arrow keys",
      BuildDragScene},
+    {"layout", "game states on taps, phone-or-pad presets from data, a follow camera, the effect switcher",
+     BuildLayoutScene},
 };
 }  // namespace
 
