@@ -43,7 +43,9 @@ const char* kHelp =
     "  --lang en|zh          the device language\n"
     "  --gameservices MODE   'offline' makes the game-services sign-in fail\n"
     "  --ads MODE            adverts 'fill' always, never ('nofill'), or 'fail' with network errors\n"
-    "  --scene NAME          start in this scene instead of the start-up scene\n"
+    "  --scene NAME          start in this scene instead of the start-up scene; 'list' prints\n"
+    "                        every scene with one line each (the sandboxes play by themselves\n"
+    "                        under --autoplay)\n"
     "  --help                this text\n";
 
 bool ParseSize(std::string_view s, int& w, int& h) {
@@ -145,6 +147,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "orbitleap: unknown option %s (see --help)\n", argv[i]);
       return 2;
     }
+  }
+  if (launch.scene == "list") {
+    for (const std::string& line : orbit::SceneCatalog::ListLines()) std::printf("%s\n", line.c_str());
+    return 0;
   }
   if (config.assetsDir.empty()) config.assetsDir = DefaultAssets(argv[0]);
   engine::Assets::SetRoot(config.assetsDir);

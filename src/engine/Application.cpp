@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/RenderSystem.h"
 #include "engine/Screen.h"
+#include "engine/Tilt.h"
 #include "engine/gfx/Window.h"
 #include "engine/ui/UiFont.h"
 
@@ -26,6 +27,7 @@ Application::Application(AppConfig config) : config_(std::move(config)) {}
 Application::~Application() {
   Shutdown();  // objects go before the window and its GL context
   window_.reset();
+  Tilt::Shutdown();
   if (sdlStarted_) SDL_Quit();
 }
 

@@ -10,6 +10,7 @@
 #include "progress/GameData.h"
 #include "scenes/DemoScene.h"
 #include "scenes/MainScene.h"
+#include "scenes/sandbox/SandboxScenes.h"
 #include "vrellib/GameIO.h"
 
 namespace orbit {
@@ -17,6 +18,14 @@ namespace orbit {
 void SceneCatalog::RegisterAll(engine::Engine& engine) {
   engine.RegisterScene("Demo", DemoScene::Build);
   engine.RegisterScene(MainScene::kName, MainScene::Build);
+  SandboxScenes::RegisterAll(engine, false);
+}
+
+std::vector<std::string> SceneCatalog::ListLines() {
+  std::vector<std::string> lines = {std::string(MainScene::kName) + "  the game (the default)",
+                                    "Demo  a showcase of the engine: sprites, a turning spike, ripples"};
+  for (const SandboxScene& s : SandboxScenes::All()) lines.push_back(std::string(s.name) + "  " + s.summary);
+  return lines;
 }
 
 void SceneCatalog::AddRunParts(engine::Engine& e, const LaunchOptions& options,
@@ -30,6 +39,7 @@ void SceneCatalog::AddRunParts(engine::Engine& e, const LaunchOptions& options,
 
 bool SceneCatalog::Start(engine::Application& app, const LaunchOptions& options) {
   RegisterAll(app.engine());
+  SandboxScenes::RegisterAll(app.engine(), options.autoplay);
   auto scores = std::make_shared<std::vector<int32_t>>();
   app.engine().RegisterScene(MainScene::kName, [options, scores](engine::Engine& e) {
     MainScene::Build(e);

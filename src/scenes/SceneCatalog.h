@@ -27,6 +27,8 @@ struct LaunchOptions {
 class SceneCatalog {
  public:
   static void RegisterAll(engine::Engine& engine);
+  // One line per scene that --scene opens: its name and what it shows.
+  static std::vector<std::string> ListLines();
   // Sets up the services for this run and requests the first scene.
   static bool Start(engine::Application& app, const LaunchOptions& options);
   // What a run adds to the main scene: the record of finished games into `scores`, and

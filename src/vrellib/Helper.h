@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,10 @@
 
 namespace engine {
 class AudioClip;
+class GameObject;
+class Material;
 class RectTransform;
+class Text;
 class SpriteRenderer;
 class Texture;
 class Transform;
@@ -109,6 +113,64 @@ class Helper {
   static bool CreateDirectoryOnPath(const std::string& fileName);
   // Whether filePath is an absolute path inside the writable folder.
   static bool IsInWritableFolder(const std::string& filePath);
+
+  // Text fitting: str with a line break after the last word that still fits the width of
+  // text's rectangle, line after line; full lines keep the space after their last word. A
+  // word wider than the width stands alone on its line. Null text: str unchanged.
+  static std::string GetSuitString(engine::Text* text, const std::string& str);
+
+  // count copies of tran's picture (its UI image, or the sprite renderer of a copy placed in
+  // effect_contain beforehand) start at even intervals over fade_time, each growing to
+  // final_scale and fading out over fade_time; a finished copy is kept inactive for reuse.
+  static void ShadowEffect(engine::GameObject* tran, engine::GameObject* effect_contain, float final_scale,
+                           float fade_time, int count);
+  // A line 0.1 units wide in color, destroyed after duration seconds. The engine's line
+  // renderer draws flat colour, so _material is not used.
+  static engine::GameObject* DrawLine(engine::Vector3 start, engine::Vector3 end, engine::Color color,
+                                      std::shared_ptr<engine::Material> _material, float duration);
+
+  // File helpers for the data folders. Paths outside the read-only and the writable folder
+  // are refused with one log line, so a bad path never copies or deletes elsewhere.
+  // Copies origin_path over stream_path, making stream_path's folder first.
+  static void CopyFileToStream(const std::string& origin_path, const std::string& stream_path);
+  // Deletes the file and its ".meta" companion, then the empty folders above it.
+  static void DeleteFile(const std::string& file_name);
+  // Climbs from file_name's folder, deleting each folder that holds no file, and stops at
+  // the first one that does, at one that holds folders, or at the data folder itself.
+  static void DeleteEmptyFolder(const std::string& file_name);
+  // Whether path lies inside (or is) the read-only or the writable folder.
+  static bool IsInDataFolder(const std::string& path);
+
+  // Every ordering of the characters, in the order of the swap recursion: abc, acb, bac,
+  // bca, cba, cab. str is as before afterwards.
+  static std::vector<std::string> Permutation(std::vector<char>& str);
+  static void AllRange(std::vector<std::string>& list, std::vector<char>& str, int start, int length);
+  static void Swap(std::vector<char>& str, int start, int last);
+
+  // A child drawn from 0 up to but not including the last, so the last child is never
+  // chosen unless it is the only one. Null (and one log line) without children.
+  static engine::GameObject* GetRandomChild(engine::GameObject* tran);
+  // The draw of GetRandomChild with the caller's generator: seeded runs and tests.
+  template <class Rng>
+  static int RandomChildIndex(int childCount, Rng& rng) {
+    if (childCount <= 1) return 0;
+    return std::uniform_int_distribution<int>(0, childCount - 2)(rng);
+  }
+  static void SwapObject(engine::GameObject* transform_left, engine::GameObject* transform_right);
+  // Its sprite renderer's sprite, else its UI image's; an empty sprite (and a log line)
+  // when it carries neither.
+  static engine::Sprite GetSprite(engine::GameObject* obj);
+  // name then x,y(,z) in the shortest form that reads back: "p1,2".
+  static void DumpVecter3(engine::Vector3 vec, const std::string& name);
+  static void DumpVecter2(engine::Vector2 vec, const std::string& name);
+
+ private:
+  static float GetTextWidth(engine::Text* text_com, const std::string& text_str);
+  static void PushOneLine(engine::Text* text, std::string origin_str, std::vector<std::string>& list,
+                          float LIMIT_WIDTH);
+  static engine::GameObject* FindEffect(engine::GameObject* effect_contain, const std::string& name);
+  static void CreateShaodwEffect(engine::GameObject* tran, engine::GameObject* effect_contain, float delay_time,
+                                 float final_scale, float animation_time);
 };
 
 }  // namespace vrel

@@ -1,0 +1,42 @@
+#pragma once
+// The library's copy of the colour-effect switcher: drives the BaseEffect on its own object
+// with the shader and material of the chosen effect type.
+#include <cstdint>
+#include <memory>
+
+#include "engine/Handle.h"
+#include "vrellib/Singleton.h"
+
+namespace engine {
+class Material;
+class Shader;
+}  // namespace engine
+
+namespace vrel {
+
+class BaseEffect;
+
+class EffectController : public Singleton<EffectController> {
+  ENGINE_COMPONENT(EffectController)
+ public:
+  enum class EffectType : int32_t { Normal = 0, Gray = 1, Yellow = 2, Drak = 3, Pencle = 4 };
+
+  std::shared_ptr<engine::Shader> gray;
+  std::shared_ptr<engine::Shader> yellow;
+  std::shared_ptr<engine::Shader> dark;
+  std::shared_ptr<engine::Shader> pencle;
+  std::shared_ptr<engine::Material> gray_material;
+  std::shared_ptr<engine::Material> yellow_material;
+  std::shared_ptr<engine::Material> drak_material;
+  std::shared_ptr<engine::Material> pencle_material;
+  EffectType m_effect_type = EffectType::Normal;
+  engine::Ref<BaseEffect> effect;
+
+  // Any value outside Gray..Pencle (Normal included) removes the effect.
+  void ChangeEffect(EffectType effect_type);
+  void ChangeCameraEffect(std::shared_ptr<engine::Shader> shader, std::shared_ptr<engine::Material> material);
+
+  void Start() override;
+};
+
+}  // namespace vrel

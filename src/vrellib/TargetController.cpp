@@ -1,0 +1,13 @@
+#include "vrellib/TargetController.h"
+
+#include "engine/Collider2D.h"
+#include "engine/GameObject.h"
+
+namespace vrel {
+
+void TargetController::OnTriggerEnter2D(engine::Collider2D* other) {
+  on_trigger_event.Raise();
+  if (other && other->gameObject()) other->gameObject()->SetActive(false);
+}
+
+}  // namespace vrel
