@@ -32,6 +32,7 @@
 #include "play/TriggerDetector.h"
 #include "scenes/MainSceneUi.h"
 #include "screens/UIController.h"
+#include "services/AdsManager.h"
 
 namespace orbit {
 namespace {
@@ -283,6 +284,9 @@ MainSceneObjects MainScene::Populate(engine::Engine& e) {
   out.gameManager = managers->AddComponent<GameManager>();
   managers->AddComponent<InputManager>();
   out.scoreManager = managers->AddComponent<ScoreManager>();
+  out.adCounter = managers->AddComponent<AdsManager>();
+  out.adCounter->adType = AdsManager::AdType::FULL_ADS;
+  out.adCounter->showAdAfterPlays = kShowAdAfterPlays;
   MainSceneUiObjects ui = MainSceneUi::Build(e, out.camera);
   out.scoreText = ui.scoreText;
   if (ui.ui) out.levelRoot = ui.ui->level.Get();

@@ -12,6 +12,7 @@ class Text;
 
 namespace orbit {
 
+class AdsManager;
 class ArrowController;
 class BgController;
 class CameraController;
@@ -35,6 +36,7 @@ struct MainSceneObjects {
   GameManager* gameManager = nullptr;
   ScoreManager* scoreManager = nullptr;
   SoundManager* soundManager = nullptr;
+  AdsManager* adCounter = nullptr;  // the game's advert counter
   engine::Text* scoreText = nullptr;
   engine::GameObject* levelRoot = nullptr;  // the play field's root, shown and hidden by the screens
   // The endless field (AddField).
@@ -99,6 +101,8 @@ class MainScene {
   static constexpr float kStartWallsTop = -2;
   // Backgrounds: 7.2 x 12.8 units at scale 1, drawn large enough to fill the view while it shakes.
   static constexpr float kBackgroundScale = 1.3f;
+  // An interstitial after every third finished game (the first after the fourth).
+  static constexpr int kShowAdAfterPlays = 3;
   // Canvas units of the 720x1280 reference.
   static constexpr int kHudScoreSize = 96;
 };
