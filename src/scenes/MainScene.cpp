@@ -297,6 +297,10 @@ MainSceneObjects MainScene::Populate(engine::Engine& e) {
   out.soundManager = sound->AddComponent<SoundManager>();
   out.soundManager->hitSound = engine::AudioSource::LoadClip("sounds/hit.wav");
   out.soundManager->crushSound = engine::AudioSource::LoadClip("sounds/crash.wav");
+  out.soundManager->clickSound = engine::AudioSource::LoadClip("sounds/click.wav");
+  out.soundManager->tickSound = engine::AudioSource::LoadClip("sounds/tick.wav");
+  out.soundManager->unlockSound = engine::AudioSource::LoadClip("sounds/unlock.wav");
+  out.soundManager->bestScoreSound = engine::AudioSource::LoadClip("sounds/best.wav");
   return out;
 }
 

@@ -198,6 +198,8 @@ void UIController::ShowGameFinishedScreen() {
 
   ScoreManager* scores = ScoreManager::Instance();
   const int best = scores ? scores->BestScore() : 0;
+  if (scores && scores->NewBestScore())
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayBestScore();
   Show(bestScoreText, vrel::Helper::Lanugage("最好成绩: ", "Best: ") + std::to_string(best));
   if (can_show_rank) Show(curentRankText, vrel::Helper::Lanugage("排名:", "Rank:") + std::to_string(now_rank));
   SetActive(curentRankText, can_show_rank);

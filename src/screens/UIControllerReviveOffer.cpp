@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "play/SoundManager.h"
 #include "screens/UIController.h"
 #include "vrellib/AdsManager.h"
 #include "vrellib/AppInfo.h"
@@ -36,6 +37,7 @@ T* ComponentUnder(engine::GameObject* root, const char* path) {
 
 void ShowCount(const engine::Ref<engine::Text>& label, int count) {
   if (engine::Text* text = label.Get()) text->text = std::to_string(count);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlayTick();
 }
 
 }  // namespace

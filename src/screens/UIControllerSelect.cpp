@@ -10,6 +10,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiTweens.h"
 #include "play/ArrowController.h"
+#include "play/SoundManager.h"
 #include "progress/GameData.h"
 #include "screens/EffectController.h"
 #include "screens/UIController.h"
@@ -120,6 +121,7 @@ void UIController::ShowUnlockInfo(int type_id) {
   engine::RectTransform* rect = text ? text->rectTransform() : nullptr;
   if (!rect) return;
   const engine::Vector2 home = rect->anchoredPosition;
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlayUnlock();
   text->gameObject()->SetActive(true);
   text->text = type_id != 0 ? vrel::Helper::Lanugage("解锁新环境!!!", GameData::kEnvironmentNotice)
                             : vrel::Helper::Lanugage("解锁新飞机 !!!", GameData::kPlaneNotice);
