@@ -152,7 +152,8 @@ void UIController::PlayButtonPressed() {
   if (engine::Component* bg = SceneLookup::ComponentOfType("BgController")) bg->CallMethod("ResetBgPos");
   SetActive(mainScreenUI, false);
   SetActive(hud, true);
-  SetActive(hud_score, false);
+  // The score shows under the prompt, as in the first game.
+  SetActive(hud_score, true);
   SetActive(tapToBeginText, true);
   SetActive(level, true);
   if (GameManager* game = GameManager::Instance()) game->SetGameState(State::Playing);
