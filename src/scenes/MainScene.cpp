@@ -30,6 +30,7 @@
 #include "play/SpawnOnCrash.h"
 #include "play/SpikeController.h"
 #include "play/TriggerDetector.h"
+#include "play/ViewFit.h"
 #include "scenes/MainSceneUi.h"
 #include "screens/UIController.h"
 #include "services/AdsManager.h"
@@ -74,7 +75,10 @@ GameObject* MakeCamera(engine::Engine& e, MainSceneObjects& out) {
   GameObject* cam = e.CreateGameObject("Main Camera");
   cam->SetTag("MainCamera");
   cam->transform().SetPosition(ArrowController::kCameraStart);
-  cam->AddComponent<engine::Camera>()->orthographicSize = MainScene::kOrthographicSize;
+  auto* camera = cam->AddComponent<engine::Camera>();
+  camera->orthographicSize = MainScene::kOrthographicSize;
+  // The deadly walls stay in sight on every screen, however narrow.
+  camera->minViewWidth = MainScene::kViewWidth;
   auto border = [&](const char* name, float y) {
     GameObject* go = e.CreateGameObject(name, cam);
     go->SetTag(name);
@@ -360,6 +364,17 @@ void MainScene::AddField(engine::Engine& e, MainSceneObjects& out) {
   cam->bg_back = out.backgrounds->bg_back;
   cam->bg_front = out.backgrounds->bg_front;
   out.cameraController = cam;
+
+  auto* fit = out.camera->AddComponent<ViewFit>();
+  fit->worldTop = out.worldTop->Self();
+  fit->worldBottom = out.worldBottom->Self();
+  fit->pieceKiller = killer->Self();
+  fit->bg_back = out.backgrounds->bg_back;
+  fit->bg_front = out.backgrounds->bg_front;
+  fit->borderGap = kBorderOffset - kOrthographicSize;
+  fit->killerGap = kKillerOffset - kOrthographicSize;
+  fit->backgroundScale = kBackgroundScale;
+  fit->baseViewSize = {kViewWidth, 2 * kOrthographicSize};
 }
 
 MainSceneObjects MainScene::BuildGame(engine::Engine& e) {

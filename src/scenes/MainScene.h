@@ -73,6 +73,9 @@ class MainScene {
 
   // Camera.
   static constexpr float kOrthographicSize = 8;
+  // The field's full width, wall art edge to edge: a screen narrower than 9:16 shows this
+  // width and more height.
+  static constexpr float kViewWidth = 9;
   // Circle radii at 200 px per sprite (radius 1 at scale 1), by kind.
   static constexpr float kCircleScale[4] = {1.0f, 0.85f, 1.2f, 0.7f};
   static constexpr float kStartCircleScale = 1.25f;

@@ -411,7 +411,8 @@ MainSceneUiObjects MainSceneUi::Build(engine::Engine& e, GameObject* camera) {
   MainSceneUiObjects out;
   GameObject* canvas = e.CreateGameObject(kCanvasName);
   canvas->AddComponent<engine::RectTransform>();
-  canvas->AddComponent<engine::Canvas>();
+  // The whole 720x1280 layout stays on screen on every shape; the canvas grows past it.
+  canvas->AddComponent<engine::Canvas>()->screenMatchMode = engine::Canvas::ScreenMatchMode::Expand;
   UIController* ui = canvas->AddComponent<UIController>();
   out.ui = ui;
 
