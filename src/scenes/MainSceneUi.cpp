@@ -101,6 +101,17 @@ engine::Text* Label(engine::Engine& e, const char* name, GameObject* parent, Vec
   return t;
 }
 
+// HUD texts sit on the play field, which any colour effect (the pencil sketch's white page)
+// or a white circle may make as light as they are: a dark outline keeps them readable.
+constexpr Color kHudOutline = Color::Hex(0x10142A, 0.85f);
+constexpr float kHudOutlineWidth = 4;
+
+engine::Text* Outline(engine::Text* text, float width) {
+  text->outlineColor = kHudOutline;
+  text->outlineWidth = width;
+  return text;
+}
+
 using Handler = void (UIController::*)();
 
 void Bind(engine::Button* button, UIController* ui, Handler handler) {
@@ -187,6 +198,7 @@ engine::Text* BuildHud(engine::Engine& e, GameObject* canvas, UIController* ui) 
   GameObject* hud = Stretch(e, "hud", canvas);
   ui->hud = hud->Self();
   engine::Text* score = Label(e, "hud_score", hud, {0, 0}, {480, 150}, MainScene::kHudScoreSize, "0");
+  Outline(score, kHudOutlineWidth);
   auto* scoreRect = score->rectTransform();
   scoreRect->SetAnchors(kTop, kTop);
   scoreRect->pivot = {0.5f, 1};
@@ -210,7 +222,8 @@ engine::Text* BuildHud(engine::Engine& e, GameObject* canvas, UIController* ui) 
 
 void BuildPrompt(engine::Engine& e, GameObject* canvas, UIController* ui) {
   GameObject* prompt = Node(e, "tapToBeginText", canvas, kCentre, {0, -220}, {600, 120});
-  Label(e, "label", prompt, {0, 0}, {600, 120}, 60, Helper::Lanugage("点击屏幕开始", "Tap To Begin"));
+  Outline(Label(e, "label", prompt, {0, 0}, {600, 120}, 60, Helper::Lanugage("点击屏幕开始", "Tap To Begin")),
+          kHudOutlineWidth * 0.8f);
   ui->tapToBeginText = prompt->Self();
   ui->tapToBeginAnimatior = AddPromptAnimator(prompt)->Self<engine::Animator>();
 }

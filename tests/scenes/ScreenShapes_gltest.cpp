@@ -1,6 +1,6 @@
 // The main scene drawn headless on screens of every shape, from 9:21 to 3:4 and in
 // landscape: the deadly side walls are in the picture, and every screen's widgets lie
-// inside it. Set ORBIT_SHOTS to a folder to keep the pictures.
+// inside it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,73 +22,16 @@
 #include "play/PlayFixture.h"
 #include "scenes/MainScene.h"
 #include "screens/UIController.h"
+#include "scenes/ShapedScene.h"
 #include "support/GlTestContext.h"
 
 namespace {
 
-struct Shape {
-  int width, height;
-};
+using scenetest::Shape;
+using scenetest::ShapedScene;
 
-// One screen shape: its own hidden window, engine and main scene.
-class ShapedScene {
- public:
-  explicit ShapedScene(Shape s) : shape(s), h(s.width, s.height) {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    engine::WindowDef def;
-    def.title = "shape";
-    def.width = s.width;
-    def.height = s.height;
-    def.hidden = true;
-    def.highDpi = false;
-    window = engine::Window::Create(def);
-    if (!window) return;
-    playtest::DropProcessRecords();
-    services.AttachTo(h.engine());
-    if (!engine::RenderSystem::Get().Attach(window.get(), playtest::AssetsDir())) return;
-    h.engine().RegisterScene(orbit::MainScene::kName, [this](engine::Engine& e) { scene = orbit::MainScene::BuildGame(e); });
-    h.LoadScene(orbit::MainScene::kName);
-    h.RunFrames(30);
-    ui = orbit::UIController::Instance();
-  }
-  ~ShapedScene() {
-    // The shared font's glyphs belong to this window's context, which goes with it.
-    engine::UiFont::Release();
-    playtest::DropProcessRecords();
-  }
-  bool Ready() const { return window && ui; }
-
-  engine::Image Frame() {
-    engine::Image shot;
-    engine::RenderSystem::Get().RequestCapture([&](const engine::Image& img) { shot = img; });
-    h.Step();
-    return shot;
-  }
-  std::string Name() const { return std::to_string(shape.width) + "x" + std::to_string(shape.height); }
-  void Keep(const engine::Image& shot, const std::string& what) const {
-    if (const char* dir = std::getenv("ORBIT_SHOTS")) shot.SavePng(std::string(dir) + "/" + what + "_" + Name() + ".png");
-  }
-  // Every drawn widget's rectangle lies on the screen (a pixel's rounding allowed).
-  void ExpectWidgetsOnScreen(const char* state) const {
-    const float w = static_cast<float>(shape.width), hgt = static_cast<float>(shape.height);
-    for (engine::Graphic* g : ui->gameObject()->GetComponentsInChildren<engine::Graphic>()) {
-      if (!g->gameObject()->activeInHierarchy() || g->color.a <= 0) continue;
-      engine::Rect r = g->GetComponent<engine::RectTransform>()->ScreenRect();
-      EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.width <= w + 1 && r.y + r.height <= hgt + 1)
-          << Name() << " " << state << ": " << g->gameObject()->name() << " at " << r.x << "," << r.y << " size "
-          << r.width << "x" << r.height;
-    }
-  }
-
-  Shape shape;
-  enginetest::TempFolder temp;
-  engine::ServiceHost services{
-      engine::ServiceHostDef{.assetsDir = playtest::AssetsDir(), .dataDir = temp.Path(), .openUrls = false}};
-  std::unique_ptr<engine::Window> window;  // outlives the engine that draws into it
-  engine::Harness h;
-  orbit::MainSceneObjects scene;
-  orbit::UIController* ui = nullptr;
-};
+// The field, wall art edge to edge.
+constexpr float kFieldWidth = 9;
 
 const Shape kShapes[] = {{420, 980}, {300, 900}, {450, 1000}, {390, 844}, {450, 800}, {600, 800}, {800, 450}};
 
@@ -98,8 +41,8 @@ TEST(ScreenShapes, TheSideWallsAreInThePictureOnEveryShape) {
     ASSERT_TRUE(run.Ready()) << run.Name();
     engine::Camera* camera = engine::Camera::main();
     const engine::Rect view = camera->ViewRect();
-    EXPECT_LE(view.x, -orbit::MainScene::kViewWidth / 2 + 1e-3f) << run.Name();
-    EXPECT_GE(view.x + view.width, orbit::MainScene::kViewWidth / 2 - 1e-3f) << run.Name();
+    EXPECT_LE(view.x, -kFieldWidth / 2 + 1e-3f) << run.Name();
+    EXPECT_GE(view.x + view.width, kFieldWidth / 2 - 1e-3f) << run.Name();
     EXPECT_EQ(camera->orthographicSize, orbit::MainScene::kOrthographicSize) << "the score's height is unchanged";
     // The world's borders and the piece killer stay outside the taller view.
     EXPECT_GT(run.scene.worldTop->transform().position().y, view.y + view.height) << run.Name();

@@ -36,7 +36,7 @@ class SelectPanelTest : public screenstest::ScreensTest {
     for (int i = 0; i < choices.childCount(); ++i) {
       engine::Transform* choice = choices.GetChild(i);
       if (underFirstChild) choice = choice->GetChild(0);
-      engine::Transform* mark = choice->Find(UIController::kCheckmarkName);
+      engine::Transform* mark = choice->Find("Checkmark");
       if (mark && mark->gameObject()->activeInHierarchy()) out.push_back(i);
     }
     return out;
