@@ -37,9 +37,14 @@ float Camera::aspect() const {
   return (w > 0 && h > 0) ? static_cast<float>(w) / static_cast<float>(h) : 1.f;
 }
 
+float Camera::viewHalfHeight() const {
+  const float byWidth = minViewWidth > 0 ? minViewWidth * 0.5f / aspect() : 0.f;
+  return byWidth > orthographicSize ? byWidth : orthographicSize;
+}
+
 Rect Camera::ViewRect() const {
   Vector3 p = transform().position();
-  float halfH = orthographicSize, halfW = orthographicSize * aspect();
+  float halfH = viewHalfHeight(), halfW = halfH * aspect();
   return Rect{p.x - halfW, p.y - halfH, 2 * halfW, 2 * halfH};
 }
 

@@ -39,14 +39,12 @@ void Settings::Load() {
                    v.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()) {
           loaded.emplace(key, static_cast<std::int32_t>(v.get<std::uint64_t>()));
         } else {
-          error = "bad value for key " + key;
-          break;
+          // One odd value (a float from another build) must not cost the player the rest.
+          LogWarning("settings skipped key " + JsonWrite(key) + " in " + path_ + " (not a 32-bit integer or string)");
         }
       }
-      if (error.empty()) {
-        values_ = std::move(loaded);
-        return;
-      }
+      values_ = std::move(loaded);
+      return;
     }
   }
   std::string moveError;

@@ -30,8 +30,10 @@
 #include "play/SpawnOnCrash.h"
 #include "play/SpikeController.h"
 #include "play/TriggerDetector.h"
+#include "play/ViewFit.h"
 #include "scenes/MainSceneUi.h"
 #include "screens/UIController.h"
+#include "services/AdsManager.h"
 
 namespace orbit {
 namespace {
@@ -73,7 +75,10 @@ GameObject* MakeCamera(engine::Engine& e, MainSceneObjects& out) {
   GameObject* cam = e.CreateGameObject("Main Camera");
   cam->SetTag("MainCamera");
   cam->transform().SetPosition(ArrowController::kCameraStart);
-  cam->AddComponent<engine::Camera>()->orthographicSize = MainScene::kOrthographicSize;
+  auto* camera = cam->AddComponent<engine::Camera>();
+  camera->orthographicSize = MainScene::kOrthographicSize;
+  // The deadly walls stay in sight on every screen, however narrow.
+  camera->minViewWidth = MainScene::kViewWidth;
   auto border = [&](const char* name, float y) {
     GameObject* go = e.CreateGameObject(name, cam);
     go->SetTag(name);
@@ -283,6 +288,9 @@ MainSceneObjects MainScene::Populate(engine::Engine& e) {
   out.gameManager = managers->AddComponent<GameManager>();
   managers->AddComponent<InputManager>();
   out.scoreManager = managers->AddComponent<ScoreManager>();
+  out.adCounter = managers->AddComponent<AdsManager>();
+  out.adCounter->adType = AdsManager::AdType::FULL_ADS;
+  out.adCounter->showAdAfterPlays = kShowAdAfterPlays;
   MainSceneUiObjects ui = MainSceneUi::Build(e, out.camera);
   out.scoreText = ui.scoreText;
   if (ui.ui) out.levelRoot = ui.ui->level.Get();
@@ -293,6 +301,10 @@ MainSceneObjects MainScene::Populate(engine::Engine& e) {
   out.soundManager = sound->AddComponent<SoundManager>();
   out.soundManager->hitSound = engine::AudioSource::LoadClip("sounds/hit.wav");
   out.soundManager->crushSound = engine::AudioSource::LoadClip("sounds/crash.wav");
+  out.soundManager->clickSound = engine::AudioSource::LoadClip("sounds/click.wav");
+  out.soundManager->tickSound = engine::AudioSource::LoadClip("sounds/tick.wav");
+  out.soundManager->unlockSound = engine::AudioSource::LoadClip("sounds/unlock.wav");
+  out.soundManager->bestScoreSound = engine::AudioSource::LoadClip("sounds/best.wav");
   return out;
 }
 
@@ -352,6 +364,17 @@ void MainScene::AddField(engine::Engine& e, MainSceneObjects& out) {
   cam->bg_back = out.backgrounds->bg_back;
   cam->bg_front = out.backgrounds->bg_front;
   out.cameraController = cam;
+
+  auto* fit = out.camera->AddComponent<ViewFit>();
+  fit->worldTop = out.worldTop->Self();
+  fit->worldBottom = out.worldBottom->Self();
+  fit->pieceKiller = killer->Self();
+  fit->bg_back = out.backgrounds->bg_back;
+  fit->bg_front = out.backgrounds->bg_front;
+  fit->borderGap = kBorderOffset - kOrthographicSize;
+  fit->killerGap = kKillerOffset - kOrthographicSize;
+  fit->backgroundScale = kBackgroundScale;
+  fit->baseViewSize = {kViewWidth, 2 * kOrthographicSize};
 }
 
 MainSceneObjects MainScene::BuildGame(engine::Engine& e) {

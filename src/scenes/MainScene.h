@@ -12,6 +12,7 @@ class Text;
 
 namespace orbit {
 
+class AdsManager;
 class ArrowController;
 class BgController;
 class CameraController;
@@ -35,6 +36,7 @@ struct MainSceneObjects {
   GameManager* gameManager = nullptr;
   ScoreManager* scoreManager = nullptr;
   SoundManager* soundManager = nullptr;
+  AdsManager* adCounter = nullptr;  // the game's advert counter
   engine::Text* scoreText = nullptr;
   engine::GameObject* levelRoot = nullptr;  // the play field's root, shown and hidden by the screens
   // The endless field (AddField).
@@ -71,6 +73,9 @@ class MainScene {
 
   // Camera.
   static constexpr float kOrthographicSize = 8;
+  // The field's full width, wall art edge to edge: a screen narrower than 9:16 shows this
+  // width and more height.
+  static constexpr float kViewWidth = 9;
   // Circle radii at 200 px per sprite (radius 1 at scale 1), by kind.
   static constexpr float kCircleScale[4] = {1.0f, 0.85f, 1.2f, 0.7f};
   static constexpr float kStartCircleScale = 1.25f;
@@ -99,6 +104,8 @@ class MainScene {
   static constexpr float kStartWallsTop = -2;
   // Backgrounds: 7.2 x 12.8 units at scale 1, drawn large enough to fill the view while it shakes.
   static constexpr float kBackgroundScale = 1.3f;
+  // An interstitial after every third finished game (the first after the fourth).
+  static constexpr int kShowAdAfterPlays = 3;
   // Canvas units of the 720x1280 reference.
   static constexpr int kHudScoreSize = 96;
 };

@@ -152,7 +152,8 @@ void UIController::PlayButtonPressed() {
   if (engine::Component* bg = SceneLookup::ComponentOfType("BgController")) bg->CallMethod("ResetBgPos");
   SetActive(mainScreenUI, false);
   SetActive(hud, true);
-  SetActive(hud_score, false);
+  // The score shows under the prompt, as in the first game.
+  SetActive(hud_score, true);
   SetActive(tapToBeginText, true);
   SetActive(level, true);
   if (GameManager* game = GameManager::Instance()) game->SetGameState(State::Playing);
@@ -198,6 +199,8 @@ void UIController::ShowGameFinishedScreen() {
 
   ScoreManager* scores = ScoreManager::Instance();
   const int best = scores ? scores->BestScore() : 0;
+  if (scores && scores->NewBestScore())
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayBestScore();
   Show(bestScoreText, vrel::Helper::Lanugage("最好成绩: ", "Best: ") + std::to_string(best));
   if (can_show_rank) Show(curentRankText, vrel::Helper::Lanugage("排名:", "Rank:") + std::to_string(now_rank));
   SetActive(curentRankText, can_show_rank);

@@ -17,6 +17,10 @@ void Store(int32_t value) {
 
 }  // namespace
 
+// Made here rather than at the first crash: a facade made then has nothing loaded yet, so
+// the first game could never be revived.
+void AdsManager::Awake() { vrel::AdsManager::GetInstance(); }
+
 void AdsManager::RequestAd() {
   const engine::Settings* settings = engine::Services::Current().settings;
   adCounter = settings ? settings->GetInt(AdCounter, 0) : 0;

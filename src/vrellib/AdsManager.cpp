@@ -115,8 +115,7 @@ void AdsManager::ShowVedioAds() {
     OnAdsClose();
     return;
   }
-  const bool intervalPassed = !vedioShown_ || now - last_show_vedio_timestamp >= vedio_time_length;
-  if (intervalPassed && IsVedioReady()) {
+  if (VedioIntervalPassed(now) && IsVedioReady()) {
     last_show_vedio_timestamp = Helper::GetTimeStamp(true);
     vedioShown_ = true;
     std::weak_ptr<int> life = life_;
@@ -130,6 +129,15 @@ void AdsManager::ShowVedioAds() {
     return;
   }
   if (IsFullReady()) ShowFullAds();
+}
+
+bool AdsManager::VedioIntervalPassed(int64_t now) const {
+  return !vedioShown_ || now - last_show_vedio_timestamp >= vedio_time_length;
+}
+
+bool AdsManager::CanShowVedioAds() const {
+  if (AdsOff()) return false;
+  return (VedioIntervalPassed(Helper::GetTimeStamp(true)) && IsVedioReady()) || IsFullReady();
 }
 
 bool AdsManager::IsReady() const {

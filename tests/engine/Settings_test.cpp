@@ -90,9 +90,6 @@ TEST(Settings, DamagedStoreIsKeptAsideAndDefaultsServed) {
       {"cut short", R"({"a": 5, "b": "x)"},
       {"NUL byte after valid JSON", std::string("{\"a\": 5}\0\0", 10)},
       {"not an object", "[1, 2]"},
-      {"float value", R"({"a": 1.5})"},
-      {"int beyond 32 bits", R"({"a": 4294967296})"},
-      {"boolean value", R"({"a": true})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,6 +109,50 @@ TEST(Settings, DamagedStoreIsKeptAsideAndDefaultsServed) {
     ASSERT_TRUE(s.Save());
     EXPECT_EQ(Settings(tmp.Path()).GetInt("a", 0), 1);
     EXPECT_EQ(ReadFile(s.KeptAsidePath()), c.bytes);
+  }
+}
+
+TEST(Settings, AValueOfAnotherTypeIsSkippedAndTheRestKept) {
+  struct Case {
+    const char* what;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"float", "1.5"},
+      {"whole float", "12.0"},
+      {"int beyond 32 bits", "4294967296"},
+      {"below 32 bits", "-2147483649"},
+      {"boolean", "true"},
+      {"null", "null"},
+      {"array", "[1]"},
+      {"object", R"({"x": 1})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder tmp;
+    std::string file = tmp / Settings::kDefaultFileName;
+    const std::string bytes = std::string(R"({"BestScore": 37, "odd": )") + c.value +
+                              R"(, "progress": 250, "user_id": "2024_01_02_03_04_05"})";
+    WriteFile(file, bytes);
+    LogCapture log;
+    Settings s(tmp.Path());
+    EXPECT_EQ(log.Count(), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("\"odd\"")) << log.Text();
+    EXPECT_FALSE(log.Contains("unreadable")) << log.Text();
+    EXPECT_TRUE(s.KeptAsidePath().empty());
+    EXPECT_EQ(s.GetInt("BestScore", 0), 37);
+    EXPECT_EQ(s.GetInt("progress", 0), 250);
+    EXPECT_EQ(s.GetString("user_id", ""), "2024_01_02_03_04_05");
+    EXPECT_FALSE(s.Has("odd"));
+    EXPECT_EQ(s.GetInt("odd", 9), 9);
+    // The file is left as it was until the game saves; then the good keys go out again.
+    EXPECT_EQ(ReadFile(file), bytes);
+    s.SetInt("die_times", 1);
+    ASSERT_TRUE(s.Save());
+    Settings again(tmp.Path());
+    EXPECT_EQ(again.GetInt("BestScore", 0), 37);
+    EXPECT_EQ(again.GetString("user_id", ""), "2024_01_02_03_04_05");
+    EXPECT_EQ(again.GetInt("die_times", 0), 1);
   }
 }
 

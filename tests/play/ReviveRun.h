@@ -42,6 +42,9 @@ struct ReviveSetup {
   bool withUi = true;
   // The image-effect facade first used in a scene that is gone by the crash.
   bool staleEffects = false;
+  // The test makes the advert facade after the scene loads and lets it fill; false leaves
+  // it to the scene.
+  bool facadeFromTest = true;
 };
 
 class ReviveRun {
@@ -73,7 +76,7 @@ class ReviveRun {
     if (setup.staleEffects) UseEffectsInAGoneScene();
     h->engine().RegisterScene(orbit::MainScene::kName, [this](engine::Engine& e) { Build(e); });
     h->LoadScene(orbit::MainScene::kName);
-    vrel::AdsManager::GetInstance();
+    if (setup.facadeFromTest) vrel::AdsManager::GetInstance();
     Run(kFillDelay * 2);
   }
   ~ReviveRun() {

@@ -207,7 +207,7 @@ TEST_F(UIControllerTest, ACrashCountsShowsTheGameOverScreenLaterAndReplayStartsA
   EXPECT_EQ(scene.gameManager->GameState(), State::Playing);
   EXPECT_FALSE(Active(ui->mainScreenUI));
   EXPECT_TRUE(Active(ui->hud));
-  EXPECT_FALSE(Active(ui->hud_score)) << "hidden until the first tap";
+  EXPECT_TRUE(Active(ui->hud_score)) << "under the prompt, as in the first game";
   EXPECT_TRUE(Active(ui->tapToBeginText));
   EXPECT_TRUE(ui->tapToBeginAnimatior->IsInState("Pulse")) << "the prompt shows again";
   EXPECT_TRUE(Active(ui->level));

@@ -56,6 +56,9 @@ float Canvas::ScaleWithScreen(int w, int h, Vector2 reference, float match) {
 
 float Canvas::ScaleFactorFor(int w, int h) const {
   if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.f;
+  if (screenMatchMode == ScreenMatchMode::Expand && w > 0 && h > 0 && referenceResolution.x > 0 &&
+      referenceResolution.y > 0)
+    return std::min(float(w) / referenceResolution.x, float(h) / referenceResolution.y);
   return ScaleWithScreen(w, h, referenceResolution, matchWidthOrHeight);
 }
 

@@ -28,6 +28,9 @@ class Canvas : public Component, public OverlayDrawer {
   // Screen space with a camera draws like the overlay; the camera is kept for game code.
   enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  // Expand scales by the smaller of the width and height ratios, so the whole reference
+  // area is always on screen and the canvas grows past it along the longer side.
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 
   static constexpr int kMaxSortingOrder = 32767;
 
@@ -38,7 +41,8 @@ class Canvas : public Component, public OverlayDrawer {
   int sortingOrder = 0;  // -32768..32767
   ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
   Vector2 referenceResolution{720, 1280};
-  float matchWidthOrHeight = 0.5f;
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  float matchWidthOrHeight = 0.5f;  // MatchWidthOrHeight
   float constantScaleFactor = 1;  // ConstantPixelSize
 
   // Screen pixels per canvas unit on the current screen.

@@ -187,6 +187,7 @@ void EventSystem::BeforeRoutines() {
     Selectable* s = ref.Get();
     if (!s || !s->isActiveAndEnabled() || !s->IsInteractable()) continue;
     engine_.SafeCall(s, "OnClick", [s] { s->OnClick(); });
+    onAnyClick.Raise();
   }
   dispatching_.clear();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/EngineSystem.h"
+#include "engine/Event.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
 
@@ -50,6 +51,9 @@ class EventSystem : public EngineSystem {
   GameObject* RaycastObject(Vector2 screen) const;
   // The pointer events of this frame, in the order they were seen.
   const std::vector<PointerEvent>& FrameEvents();
+
+  // Raised after each click a widget answered, for feedback such as a click sound.
+  Event<> onAnyClick;
 
   void AddCanvas(Canvas* canvas);
   void RemoveCanvas(Canvas* canvas);
