@@ -61,6 +61,8 @@ RankServer::RankServer(RankStore& store, RankServerSettings settings)
   int threads = std::max(1, settings_.threads);
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   http_->set_payload_max_length(RankLimits::MAX_BODY);
+  // Headers and body go out in separate writes: without this Nagle holds the body for an ACK.
+  http_->set_tcp_nodelay(true);
   http_->set_keep_alive_max_count(1000);
   http_->set_keep_alive_timeout(5);
   http_->set_read_timeout(5, 0);

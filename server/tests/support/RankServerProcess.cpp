@@ -58,6 +58,7 @@ RankServerProcess::RankServerProcess(const std::vector<std::string>& args, const
   port_ = std::stoi(line->substr(line->rfind(':') + 1));
   client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
   client_->set_read_timeout(10, 0);
+  client_->set_tcp_nodelay(true);
 }
 
 httplib::Result RankServerProcess::Upload(const std::string& body, const std::string& type) {
