@@ -26,6 +26,8 @@ class ChildProcess {
 
   // Sends the signal and waits for the end; returns the exit status (128 + signal if killed).
   int Signal(int signal);
+  // Waits for the program to end by itself; returns the exit status as Signal does.
+  int Wait() { return Signal(0); }
   bool Running() const { return pid_ > 0; }
   pid_t Pid() const { return pid_; }
 
