@@ -63,7 +63,7 @@ RankServer::RankServer(RankStore& store, RankServerSettings settings)
   http_->set_payload_max_length(RankLimits::MAX_BODY);
   // Headers and body go out in separate writes: without this Nagle holds the body for an ACK.
   http_->set_tcp_nodelay(true);
-  http_->set_keep_alive_max_count(1000);
+  http_->set_keep_alive_max_count(10000);
   http_->set_keep_alive_timeout(5);
   http_->set_read_timeout(5, 0);
   http_->set_write_timeout(5, 0);

@@ -3,20 +3,13 @@
 #include <hiredis/hiredis.h>
 
 #include <charconv>
+#include <map>
 #include <cmath>
 #include <cstdlib>
 
 namespace orbit::server {
 
 namespace {
-
-// Takes the arrival number and stores the packed number in one atomic step.
-constexpr const char* SUBMIT_SCRIPT = R"lua(
-local arrival = redis.call('INCR', KEYS[2])
-if arrival >= 8589934592 then return redis.error_reply('arrival counter of this level is exhausted') end
-local packed = tonumber(ARGV[2]) * 8589934592 + (8589934591 - arrival)
-return redis.call('ZADD', KEYS[1], 'GT', 'CH', string.format('%.0f', packed), ARGV[1])
-)lua";
 
 constexpr timeval TIMEOUT{2, 0};
 
@@ -88,14 +81,23 @@ std::string RedisRankStore::ListKey(int level) { return "orbitleap:rank:{" + std
 std::string RedisRankStore::ArrivalKey(int level) { return ListKey(level) + ":arrivals"; }
 
 RedisRankStore::RedisRankStore(RedisAddress address) : address_(std::move(address)) {
+  // Fails early on a store that is not there or too old for ZADD GT (before 6.2).
   Connection connection = Connect();
-  Reply reply = Run(connection.get(), {"SCRIPT", "LOAD", SUBMIT_SCRIPT});
-  if (reply->type != REDIS_REPLY_STRING) throw StoreError("redis: cannot load the upload script");
-  scriptSha_ = ErrorText(reply.get());
+  Reply reply = Run(connection.get(), {"ZADD", "orbitleap:rank:probe", "GT", "0", "probe"});
+  if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: ZADD GT: " + ErrorText(reply.get()));
+  Run(connection.get(), {"DEL", "orbitleap:rank:probe"});
   GiveBack(std::move(connection));
+  writerThread_ = std::thread([this] { WriterLoop(); });
 }
 
-RedisRankStore::~RedisRankStore() = default;
+RedisRankStore::~RedisRankStore() {
+  {
+    std::lock_guard lock(queueMutex_);
+    stopping_ = true;
+  }
+  queueReady_.notify_all();
+  writerThread_.join();
+}
 
 RedisRankStore::Connection RedisRankStore::Connect() {
   Connection connection(redisConnectWithTimeout(address_.host.c_str(), address_.port, TIMEOUT));
@@ -130,20 +132,102 @@ void RedisRankStore::GiveBack(Connection connection) {
 }
 
 bool RedisRankStore::Submit(const Submission& submission) {
-  Connection connection = Take();
-  std::vector<std::string> args{"EVALSHA", scriptSha_, "2", ListKey(submission.level), ArrivalKey(submission.level),
-                                submission.id, std::to_string(submission.score)};
-  Reply reply = Run(connection.get(), args);
-  if (reply->type == REDIS_REPLY_ERROR && ErrorText(reply.get()).starts_with("NOSCRIPT")) {
-    // The server lost its script cache (restart, SCRIPT FLUSH): send the script itself.
-    args[0] = "EVAL";
-    args[1] = SUBMIT_SCRIPT;
-    reply = Run(connection.get(), args);
+  std::future<bool> changed;
+  {
+    std::lock_guard lock(queueMutex_);
+    if (stopping_) throw StoreError("redis: store is closing");
+    queue_.push_back(Pending{submission, {}});
+    changed = queue_.back().changed.get_future();
   }
-  GiveBack(std::move(connection));
-  if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: upload: " + ErrorText(reply.get()));
-  if (reply->type != REDIS_REPLY_INTEGER) throw StoreError("redis: upload: unexpected reply");
-  return reply->integer > 0;
+  queueReady_.notify_one();
+  return changed.get();
+}
+
+void RedisRankStore::WriterLoop() {
+  constexpr std::size_t MAX_BATCH = 512;
+  std::vector<Pending> batch;
+  for (;;) {
+    {
+      std::unique_lock lock(queueMutex_);
+      queueReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;  // stopping, and everything queued is sent
+      while (!queue_.empty() && batch.size() < MAX_BATCH) {
+        batch.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+      }
+    }
+    SendBatch(batch);
+    batch.clear();
+  }
+}
+
+namespace {
+
+void Append(redisContext* context, const std::vector<std::string>& args) {
+  std::vector<const char*> argv;
+  std::vector<std::size_t> lengths;
+  for (const std::string& arg : args) {
+    argv.push_back(arg.data());
+    lengths.push_back(arg.size());
+  }
+  redisAppendCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data());
+}
+
+Reply NextReply(redisContext* context) {
+  void* raw = nullptr;
+  if (redisGetReply(context, &raw) != REDIS_OK || !raw) throw StoreError("redis: " + ContextError(context));
+  return Reply(static_cast<redisReply*>(raw));
+}
+
+}  // namespace
+
+// Two pipelined round trips a batch: INCRBY reserves a run of arrival numbers per level, then
+// one ZADD GT per upload. Plain commands cost the Redis thread far less than a script would.
+void RedisRankStore::SendBatch(std::vector<Pending>& batch) {
+  std::size_t answered = 0;
+  try {
+    if (!writer_) writer_ = Connect();
+    std::map<int, long long> counts;
+    for (const Pending& pending : batch) ++counts[pending.submission.level];
+    for (const auto& [level, count] : counts) {
+      Append(writer_.get(), {"INCRBY", ArrivalKey(level), std::to_string(count)});
+    }
+    std::map<int, long long> nextArrival;
+    for (const auto& [level, count] : counts) {
+      Reply reply = NextReply(writer_.get());
+      if (reply->type != REDIS_REPLY_INTEGER) throw StoreError("redis: arrival counter: unexpected reply");
+      nextArrival[level] = reply->integer - count + 1;
+    }
+    std::vector<bool> sent;
+    for (const Pending& pending : batch) {
+      const Submission& s = pending.submission;
+      long long arrival = nextArrival[s.level]++;
+      sent.push_back(arrival < ARRIVALS);
+      if (!sent.back()) continue;
+      long long packed = s.score * ARRIVALS + (ARRIVALS - 1 - arrival);
+      Append(writer_.get(), {"ZADD", ListKey(s.level), "GT", "CH", std::to_string(packed), s.id});
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i, ++answered) {
+      if (!sent[i]) {
+        batch[i].changed.set_exception(
+            std::make_exception_ptr(StoreError("redis: the arrival counter of this level is exhausted")));
+        continue;
+      }
+      Reply reply = NextReply(writer_.get());
+      if (reply->type == REDIS_REPLY_INTEGER) {
+        batch[i].changed.set_value(reply->integer > 0);
+      } else {
+        std::string what = reply->type == REDIS_REPLY_ERROR ? ErrorText(reply.get()) : "unexpected reply";
+        batch[i].changed.set_exception(std::make_exception_ptr(StoreError("redis: upload: " + what)));
+      }
+    }
+  } catch (const StoreError&) {
+    // The connection is in an unknown state: drop it. The unanswered uploads fail; one that was
+    // stored all the same is left as it is by a retry of the same score.
+    writer_.reset();
+    auto error = std::current_exception();
+    for (std::size_t i = answered; i < batch.size(); ++i) batch[i].changed.set_exception(error);
+  }
 }
 
 std::vector<RankEntry> RedisRankStore::Top(int level, int count) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <condition_variable>
+#include <deque>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "RankStore.h"
@@ -28,6 +32,9 @@ std::optional<RedisAddress> ParseRedisUrl(std::string_view url);
 // score always wins; on equal scores the earlier arrival has the larger number. ZADD GT then
 // keeps each player's best, and an equal score never replaces the earlier one. Scores up to
 // 2^20 and 2^33 arrivals per level stay exact in the set's 53-bit doubles.
+// Uploads queue for one writer connection that sends whatever has queued up as one pipeline,
+// so many uploads share a round trip; queries use a pool of connections. The arrival counter
+// is a Redis key of its own per level, so server processes sharing the store agree on it.
 class RedisRankStore : public RankStore {
  public:
   static constexpr long long ARRIVALS = 1LL << 33;
@@ -51,14 +58,27 @@ class RedisRankStore : public RankStore {
   };
   using Connection = std::unique_ptr<redisContext, ContextDeleter>;
 
+  struct Pending {
+    Submission submission;
+    std::promise<bool> changed;
+  };
+
   Connection Connect();
   Connection Take();
   void GiveBack(Connection connection);
+  void WriterLoop();
+  void SendBatch(std::vector<Pending>& batch);
 
   RedisAddress address_;
-  std::string scriptSha_;
   std::mutex mutex_;
   std::vector<Connection> idle_;
+
+  Connection writer_;
+  std::mutex queueMutex_;
+  std::condition_variable queueReady_;
+  std::deque<Pending> queue_;
+  bool stopping_ = false;
+  std::thread writerThread_;
 };
 
 }  // namespace orbit::server

@@ -9,6 +9,8 @@ namespace orbit::server {
 namespace {
 
 constexpr std::size_t MAX_BATCH = 1024;
+constexpr auto CHECKPOINT_EVERY = std::chrono::milliseconds(500);
+constexpr int MAX_LOG_FRAMES = 8192;  // 32 MiB of 4 KiB pages
 
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
   throw StoreError("sqlite: " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
@@ -60,6 +62,7 @@ SqliteRankStore::SqliteRankStore(const std::filesystem::path& dataDir, SyncMode 
   try {
     Exec(writer_, "PRAGMA journal_mode=WAL");
     Exec(writer_, sync == SyncMode::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    Exec(writer_, "PRAGMA wal_autocheckpoint=0");
     // Place order is score first, then the arrival counter: earlier arrivals win ties.
     Exec(writer_,
          "CREATE TABLE IF NOT EXISTS scores ("
@@ -76,12 +79,16 @@ SqliteRankStore::SqliteRankStore(const std::filesystem::path& dataDir, SyncMode 
     begin_ = Prepare(writer_, "BEGIN IMMEDIATE");
     commit_ = Prepare(writer_, "COMMIT");
     rollback_ = Prepare(writer_, "ROLLBACK");
+    checkpointer_ = Open(file_, SQLITE_OPEN_READWRITE);
+    Exec(checkpointer_, sync == SyncMode::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   } catch (...) {
     for (sqlite3_stmt* statement : {upsert_, begin_, commit_, rollback_}) sqlite3_finalize(statement);
     sqlite3_close(writer_);
+    sqlite3_close(checkpointer_);
     throw;
   }
   writerThread_ = std::thread([this] { WriterLoop(); });
+  checkpointThread_ = std::thread([this] { CheckpointLoop(); });
 }
 
 SqliteRankStore::~SqliteRankStore() {
@@ -90,7 +97,10 @@ SqliteRankStore::~SqliteRankStore() {
     stopping_ = true;
   }
   queueReady_.notify_all();
+  checkpointWake_.notify_all();
   writerThread_.join();
+  checkpointThread_.join();
+  sqlite3_close(checkpointer_);
   for (Reader* reader : allReaders_) {
     sqlite3_finalize(reader->top);
     sqlite3_close(reader->db);
@@ -126,6 +136,24 @@ void SqliteRankStore::WriterLoop() {
     }
     CommitBatch(batch);
     batch.clear();
+  }
+}
+
+void SqliteRankStore::CheckpointLoop() {
+  for (;;) {
+    {
+      std::unique_lock lock(queueMutex_);
+      if (checkpointWake_.wait_for(lock, CHECKPOINT_EVERY, [this] { return stopping_; })) return;
+    }
+    // Passive: copies what it can without waiting for readers or the writer. Under steady
+    // uploads it never catches up with the log's end, so the log would only grow: past a limit
+    // the writer is held for one full copy and the log starts over. A failure only leaves the
+    // log longer until the next round.
+    int logFrames = 0;
+    sqlite3_wal_checkpoint_v2(checkpointer_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr);
+    if (logFrames > MAX_LOG_FRAMES) {
+      sqlite3_wal_checkpoint_v2(checkpointer_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
   }
 }
 

@@ -24,6 +24,8 @@ enum class SyncMode {
 // The embedded store: one SQLite file in the data folder, in WAL mode. Uploads go through one
 // writer thread that commits whatever has queued up in one transaction (group commit), so a
 // flush is shared by every upload waiting for it; queries read on their own connections.
+// Checkpoints run on a thread of their own, so copying the log into the file never holds up
+// a commit.
 class SqliteRankStore : public RankStore {
  public:
   SqliteRankStore(const std::filesystem::path& dataDir, SyncMode sync);
@@ -46,6 +48,7 @@ class SqliteRankStore : public RankStore {
   };
 
   void WriterLoop();
+  void CheckpointLoop();
   void CommitBatch(std::vector<Pending>& batch);
   Reader* TakeReader();
   void GiveBackReader(Reader* reader);
@@ -63,6 +66,10 @@ class SqliteRankStore : public RankStore {
   std::deque<Pending> queue_;
   bool stopping_ = false;
   std::thread writerThread_;
+
+  sqlite3* checkpointer_ = nullptr;
+  std::condition_variable checkpointWake_;
+  std::thread checkpointThread_;
 
   std::mutex readersMutex_;
   std::vector<Reader*> idleReaders_;
