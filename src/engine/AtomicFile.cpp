@@ -102,13 +102,31 @@ std::string AtomicFile::KeepAside(const std::string& path, std::string& error) {
 }
 
 bool AtomicFile::Read(const std::string& path, std::string& content, std::string& error,
-                      bool& missing) {
+                      bool& missing, uint64_t maxBytes) {
   content.clear();
   missing = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO in place of the file would block the open for ever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     missing = errno == ENOENT;
     error = ErrnoText("open");
+    return false;
+  }
+  // Only plain files: a FIFO, a device or a folder is unreadable for us, whatever it holds.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = ErrnoText("fstat");
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    ::close(fd);
+    return false;
+  }
+  if (maxBytes > 0 && static_cast<uint64_t>(st.st_size) > maxBytes) {
+    error = "larger than " + std::to_string(maxBytes) + " bytes";
+    ::close(fd);
     return false;
   }
   char buffer[16384];
@@ -122,6 +140,12 @@ bool AtomicFile::Read(const std::string& path, std::string& content, std::string
       return false;
     }
     content.append(buffer, static_cast<size_t>(n));
+    if (maxBytes > 0 && content.size() > maxBytes) {  // grew while we read
+      error = "larger than " + std::to_string(maxBytes) + " bytes";
+      content.clear();
+      ::close(fd);
+      return false;
+    }
   }
   ::close(fd);
   return true;

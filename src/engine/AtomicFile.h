@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file writes that leave either the old or the new content on disk, never a mix.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,10 @@ class AtomicFile {
   static std::string KeepAside(const std::string& path, std::string& error);
 
   // Whole file. false with `error` when missing or unreadable; `missing` tells the two apart.
+  // Anything but a regular file (FIFO, device, folder) is unreadable, and so is a file over
+  // `maxBytes` when that is not 0. Never blocks on the open.
   static bool Read(const std::string& path, std::string& content, std::string& error,
-                   bool& missing);
+                   bool& missing, uint64_t maxBytes = 0);
 };
 
 }  // namespace engine
