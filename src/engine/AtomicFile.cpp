@@ -43,7 +43,12 @@ void SyncFolder(const std::string& path) {
 bool AtomicFile::Write(const std::string& path, std::string_view content, std::string& error,
                        const BeforeRenameHook& hook) {
   std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Created new and never through a link: a link planted at the temporary name must not
+  // make us write where it points. What stands there (a crash's leftover, a planted link)
+  // is removed first; unlink takes the name away, never the file a link points to.
+  constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(tmp.c_str(), kCreate, 0644);
+  if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0) fd = ::open(tmp.c_str(), kCreate, 0644);
   if (fd < 0) {
     error = ErrnoText("open");
     return false;

@@ -13,7 +13,8 @@ class AtomicFile {
   // Returning false abandons the write (tests simulate a crash there).
   using BeforeRenameHook = std::function<bool()>;
 
-  // Writes path + ".tmp", flushes, fsyncs, renames over path, fsyncs the folder.
+  // Writes path + ".tmp" (created exclusively, links not followed), fsyncs, renames over
+  // path, fsyncs the folder. A link at `path` itself is replaced, never written through.
   // Returns false with `error` filled on any failure; the old file is then untouched.
   static bool Write(const std::string& path, std::string_view content, std::string& error,
                     const BeforeRenameHook& hook = {});

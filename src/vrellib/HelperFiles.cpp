@@ -21,6 +21,20 @@ struct ReleaseOnExit {
   }
 };
 
+// `folder` with every link resolved (the part that does not exist yet taken as written)
+// lies in the writable folder, itself resolved. The text of a path can look inside while a
+// linked sub-folder leads out.
+bool ResolvesInside(const std::filesystem::path& folder, std::filesystem::path& resolved) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root = fs::canonical(GameIO::GetWritePath(), ec);
+  if (ec) return false;
+  resolved = fs::weakly_canonical(folder, ec);
+  if (ec) return false;
+  const fs::path inside = resolved.lexically_relative(root);
+  return !inside.empty() && *inside.begin() != "..";
+}
+
 }  // namespace
 
 bool Helper::IsInWritableFolder(const std::string& filePath) {
@@ -56,6 +70,14 @@ engine::Routine Helper::DownLoadFile(std::string url, std::string filePath) {
     engine::LogWarning("Helper download refused path " + filePath.substr(0, filePath.find('\0')));
     co_return;
   }
+  // Checked before any folder is made (it would be made where a link points) and again
+  // after; the file goes into the resolved folder.
+  const std::filesystem::path folder = std::filesystem::path(filePath).parent_path();
+  std::filesystem::path realFolder;
+  if (!ResolvesInside(folder, realFolder)) {
+    engine::LogWarning("Helper download refused path " + filePath + " (its folder leads outside the data folder)");
+    co_return;
+  }
   engine::WebClient* web = engine::Services::Current().web;
   if (!web) {
     engine::LogError("Helper no web client for " + url);
@@ -70,8 +92,13 @@ engine::Routine Helper::DownLoadFile(std::string url, std::string filePath) {
     co_return;
   }
   if (!CreateDirectoryOnPath(filePath)) co_return;
+  if (!ResolvesInside(folder, realFolder) || !std::filesystem::is_directory(realFolder)) {
+    engine::LogWarning("Helper download refused path " + filePath + " (its folder leads outside the data folder)");
+    co_return;
+  }
+  const std::string target = (realFolder / std::filesystem::path(filePath).filename()).string();
   std::string error;
-  if (!engine::AtomicFile::Write(filePath, request->Text(), error)) {
+  if (!engine::AtomicFile::Write(target, request->Text(), error)) {
     engine::LogError("Helper download not written " + filePath + " (" + error + ")");
     co_return;
   }

@@ -179,6 +179,22 @@ TEST(Settings, SaveInterruptedBeforeRenameLeavesOldStoreReadable) {
   EXPECT_EQ(Settings(tmp.Path()).GetInt("progress", 0), 3);
 }
 
+TEST(Settings, ASaveNeverWritesThroughALinkPlantedAtItsFiles) {
+  for (const char* planted : {".tmp", ""}) {
+    SCOPED_TRACE(std::string("link at settings.json") + planted);
+    TempFolder tmp;
+    WriteFile(tmp / "victim.txt", "keep");
+    std::filesystem::create_directories(tmp / "data");
+    std::filesystem::create_symlink(tmp / "victim.txt", tmp / (std::string("data/settings.json") + planted));
+    Settings s(tmp / "data");
+    s.SetInt("progress", 5);
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(ReadFile(tmp / "victim.txt"), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(s.FilePath()));
+    EXPECT_EQ(Settings(tmp / "data").GetInt("progress", 0), 5);
+  }
+}
+
 TEST(Settings, FailedSaveKeepsWritesPendingAndOldFile) {
   TempFolder tmp;
   Settings s(tmp.Path());

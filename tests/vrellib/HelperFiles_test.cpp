@@ -127,4 +127,24 @@ TEST_F(Download, PathsOutsideTheWritableFolderAreRefusedBeforeAnyRequest) {
   EXPECT_FALSE(Helper::IsInWritableFolder(data + "/sub/../file.json"));  // no ".." at all
 }
 
+TEST_F(Download, ALinkedSubFolderLeadingOutsideIsRefusedBeforeAnyRequest) {
+  const std::string data = vrel::GameIO::GetWritePath();
+  std::filesystem::create_directories(run.tmp() / "outside");
+  std::filesystem::create_symlink(run.tmp() / "outside", data + "/icons");
+  std::filesystem::create_directories(data + "/real");
+  std::filesystem::create_symlink(data + "/real", data + "/linked-inside");
+  for (const char* path : {"/icons/a.png", "/icons/new/a.png"}) {
+    SCOPED_TRACE(path);
+    LogCapture log;
+    RunUntilDone(starter->StartCoroutine(Helper::DownLoadFile(Url("/moregame/moregame.json"), data + path)));
+    EXPECT_EQ(log.Count(), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("leads outside")) << log.Text();
+  }
+  EXPECT_EQ(hits, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(run.tmp() / "outside"));
+  // A link that stays inside the folder is fine.
+  RunUntilDone(starter->StartCoroutine(Helper::DownLoadFile(Url("/moregame/moregame.json"), data + "/linked-inside/b.png")));
+  EXPECT_EQ(ReadFile(data + "/real/b.png"), "[{\"icon\":\"a.png\"}]");
+}
+
 }  // namespace
