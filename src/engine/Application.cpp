@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,9 @@ Application::~Application() {
 }
 
 bool Application::Init() {
+  // Past the file size limit a write fails with EFBIG instead of killing the process: the
+  // store and the logs report it as any other write error and the game goes on.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (config_.headless) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
