@@ -83,6 +83,7 @@ void Application::PumpEvents() {
       case SDL_APP_WILLENTERBACKGROUND:
         Suspend();
         paused_ = true;
+        g_frameEvents.push_back(e);  // input lets go of every touch
         break;
       case SDL_APP_DIDENTERFOREGROUND:
         paused_ = false;
@@ -95,6 +96,7 @@ void Application::PumpEvents() {
           paused_ = false;
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           Suspend();  // a phone may never tell us more before it kills the app
+          g_frameEvents.push_back(e);
         }
         break;
       case SDL_KEYDOWN:
