@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/AtomicFile.h"
+#include "engine/FileWriter.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "engine/WebClient.h"
@@ -97,8 +98,19 @@ engine::Routine Helper::DownLoadFile(std::string url, std::string filePath) {
     co_return;
   }
   const std::string target = (realFolder / std::filesystem::path(filePath).filename()).string();
+  // Written off the frame (a large body and its fsync would stall it); tools without the
+  // services write here.
   std::string error;
-  if (!engine::AtomicFile::Write(target, request->Text(), error)) {
+  bool written = false;
+  if (engine::FileWriter* writer = engine::Services::Current().fileWriter) {
+    std::shared_ptr<const engine::FileWriter::Job> job = writer->Write(target, request->TakeBody());
+    co_await engine::WaitUntil{[job] { return job->IsDone(); }};
+    written = job->Ok();
+    error = job->Error();
+  } else {
+    written = engine::AtomicFile::Write(target, request->Text(), error);
+  }
+  if (!written) {
     engine::LogError("Helper download not written " + filePath + " (" + error + ")");
     co_return;
   }
