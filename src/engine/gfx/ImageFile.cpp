@@ -25,6 +25,17 @@ std::optional<ImageHeader> PngHeader(std::span<const uint8_t> b, std::string& er
     error = "PNG of size " + std::to_string(w) + "x" + std::to_string(h);
     return std::nullopt;
   }
+  // Every chunk must fit in the file: the decoder skips a chunk by reading and summing it,
+  // and one that claims gigabytes keeps it busy for seconds at the end of a tiny file.
+  for (size_t at = 8; at + 8 <= b.size();) {
+    uint32_t length = Be32(&b[at]);
+    if (b.size() - at < 12 || length > INT32_MAX || length > b.size() - at - 12) {
+      error = "PNG chunk runs past the end of the file";
+      return std::nullopt;
+    }
+    if (std::equal(b.begin() + at + 4, b.begin() + at + 8, "IEND")) break;
+    at += 12 + size_t{length};
+  }
   return ImageHeader{ImageHeader::Format::Png, static_cast<int>(w), static_cast<int>(h)};
 }
 
@@ -91,9 +102,10 @@ SDL_Surface* ImageFile::Decode(const std::string& bytes, const ImageHeader& head
     error = SDL_GetError();
     return nullptr;
   }
-  // Decoded as the format checked, never as whatever else the bytes might pass for.
-  const char* type = header.format == ImageHeader::Format::Png ? "PNG" : "JPG";
-  SDL_Surface* surface = IMG_LoadTyped_RW(rw, 1, type);
+  // The format's own loader: IMG_Load* sniffs, and bytes that start as a JPEG but hold
+  // "<svg" would be drawn as a picture of any size.
+  SDL_Surface* surface = header.format == ImageHeader::Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+  SDL_RWclose(rw);
   if (!surface) {
     error = IMG_GetError();
     return nullptr;

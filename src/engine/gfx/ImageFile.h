@@ -30,7 +30,8 @@ class ImageFile {
   // not PNG or JPEG, or over the size limit.
   static bool Read(const std::string& path, std::string& bytes, ImageHeader& header,
                    std::string& error);
-  // Decodes bytes that Read accepted, as the format their header named. Null with `error`.
+  // Decodes bytes that Read accepted with the loader of the format their header named,
+  // never by sniffing. Null with `error`.
   static SDL_Surface* Decode(const std::string& bytes, const ImageHeader& header, std::string& error);
 };
 
