@@ -25,11 +25,16 @@ std::optional<ImageHeader> PngHeader(std::span<const uint8_t> b, std::string& er
     error = "PNG of size " + std::to_string(w) + "x" + std::to_string(h);
     return std::nullopt;
   }
-  // Every chunk must fit in the file: the decoder skips a chunk by reading and summing it,
-  // and one that claims gigabytes keeps it busy for seconds at the end of a tiny file.
-  for (size_t at = 8; at + 8 <= b.size();) {
+  // Every chunk must fit in the file, up to IEND. The decoder's reader ignores the end of
+  // the data: a chunk that claims gigabytes keeps it summing for seconds, and a file without
+  // its IEND makes it read the same stale bytes for ever.
+  for (size_t at = 8;;) {
+    if (b.size() - at < 12) {
+      error = "PNG cut short (no IEND)";
+      return std::nullopt;
+    }
     uint32_t length = Be32(&b[at]);
-    if (b.size() - at < 12 || length > INT32_MAX || length > b.size() - at - 12) {
+    if (length > INT32_MAX || length > b.size() - at - 12) {
       error = "PNG chunk runs past the end of the file";
       return std::nullopt;
     }

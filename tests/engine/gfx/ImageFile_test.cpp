@@ -47,6 +47,8 @@ TEST(ImageFile, TheHeaderGivesFormatAndSizeWithoutDecoding) {
       {"png whose first chunk is not IHDR", BombPng(3, 5).replace(12, 4, "IDAT"), false, 0, 0},
       // Found by the fuzzer: the decoder spent seconds summing a chunk that is not there.
       {"png with a chunk longer than the file", BombPng(3, 5).substr(0, 33) + std::string("\x29\xff\xff\xffI()\xff", 8), false, 0, 0},
+      // Found by the fuzzer: without IEND the decoder read stale bytes for ever.
+      {"png without its IEND", BombPng(3, 5).substr(0, BombPng(3, 5).size() - 12), false, 0, 0},
       {"jpeg", Jpeg(app0, 640, 480), true, 640, 480},
       {"jpeg with fill bytes and a restart marker", Jpeg("\xFF\xFF\xFF\xD0" + app0, 7, 9), true, 7, 9},
       {"jpeg of height 0", Jpeg(app0, 7, 0), false, 0, 0},
