@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,9 @@ Application::~Application() {
 }
 
 bool Application::Init() {
+  // Past the file size limit a write fails with EFBIG instead of killing the process: the
+  // store and the logs report it as any other write error and the game goes on.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (config_.headless) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -81,6 +85,7 @@ void Application::PumpEvents() {
       case SDL_APP_WILLENTERBACKGROUND:
         Suspend();
         paused_ = true;
+        g_frameEvents.push_back(e);  // input lets go of every touch
         break;
       case SDL_APP_DIDENTERFOREGROUND:
         paused_ = false;
@@ -93,6 +98,7 @@ void Application::PumpEvents() {
           paused_ = false;
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           Suspend();  // a phone may never tell us more before it kills the app
+          g_frameEvents.push_back(e);
         }
         break;
       case SDL_KEYDOWN:

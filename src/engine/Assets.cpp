@@ -1,13 +1,12 @@
 #include "engine/Assets.h"
 
-#include <SDL_image.h>
-
 #include <filesystem>
 #include <map>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/RenderSystem.h"
+#include "engine/gfx/ImageFile.h"
 #include "engine/gfx/Texture.h"
 #include "engine/gfx/TextureStore.h"
 
@@ -68,11 +67,15 @@ Sprite Assets::LoadSprite(const std::string& relative, Vector2 pivot, float ppu)
   auto it = cache.find(path);
   if (it == cache.end()) {
     Size size{64, 64};  // the placeholder's size
-    if (SDL_Surface* surf = IMG_Load(path.c_str())) {
+    std::string bytes, error;
+    ImageHeader header;
+    SDL_Surface* surf = nullptr;
+    if (ImageFile::Read(path, bytes, header, error)) surf = ImageFile::Decode(bytes, header, error);
+    if (surf) {
       size = {surf->w, surf->h};
       SDL_FreeSurface(surf);
     } else {
-      LogWarning("sprite: cannot load " + path + ": " + IMG_GetError());
+      LogWarning("sprite: cannot load " + path + " (" + error + ")");
     }
     it = cache.emplace(path, size).first;
   }

@@ -43,7 +43,12 @@ void SyncFolder(const std::string& path) {
 bool AtomicFile::Write(const std::string& path, std::string_view content, std::string& error,
                        const BeforeRenameHook& hook) {
   std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Created new and never through a link: a link planted at the temporary name must not
+  // make us write where it points. What stands there (a crash's leftover, a planted link)
+  // is removed first; unlink takes the name away, never the file a link points to.
+  constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(tmp.c_str(), kCreate, 0644);
+  if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0) fd = ::open(tmp.c_str(), kCreate, 0644);
   if (fd < 0) {
     error = ErrnoText("open");
     return false;
@@ -102,13 +107,31 @@ std::string AtomicFile::KeepAside(const std::string& path, std::string& error) {
 }
 
 bool AtomicFile::Read(const std::string& path, std::string& content, std::string& error,
-                      bool& missing) {
+                      bool& missing, uint64_t maxBytes) {
   content.clear();
   missing = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO in place of the file would block the open for ever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     missing = errno == ENOENT;
     error = ErrnoText("open");
+    return false;
+  }
+  // Only plain files: a FIFO, a device or a folder is unreadable for us, whatever it holds.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = ErrnoText("fstat");
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    ::close(fd);
+    return false;
+  }
+  if (maxBytes > 0 && static_cast<uint64_t>(st.st_size) > maxBytes) {
+    error = "larger than " + std::to_string(maxBytes) + " bytes";
+    ::close(fd);
     return false;
   }
   char buffer[16384];
@@ -122,6 +145,12 @@ bool AtomicFile::Read(const std::string& path, std::string& content, std::string
       return false;
     }
     content.append(buffer, static_cast<size_t>(n));
+    if (maxBytes > 0 && content.size() > maxBytes) {  // grew while we read
+      error = "larger than " + std::to_string(maxBytes) + " bytes";
+      content.clear();
+      ::close(fd);
+      return false;
+    }
   }
   ::close(fd);
   return true;

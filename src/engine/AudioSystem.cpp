@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/AtomicFile.h"
 #include "engine/Log.h"
 
 namespace engine {
 namespace {
+constexpr uint64_t kMaxClipBytes = 16u * 1024u * 1024u;  // our clips are short one-shots
 int MixVolume(float volume) {
   if (!(volume > 0.f)) return 0;  // negative or NaN
   return static_cast<int>(std::lround(std::min(volume, 1.f) * MIX_MAX_VOLUME));
@@ -63,9 +65,14 @@ std::shared_ptr<const AudioClip> AudioSystem::Load(const std::string& path) {
   if (found != clips.end()) return found->second;
 
   std::shared_ptr<AudioClip> clip(new AudioClip(path));
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-  if (!file) {
-    LogWarning("audio clip missing " + path + ": " + SDL_GetError());
+  // Read through our own check (regular files only, never a blocking open), decoded from memory.
+  std::string bytes, error;
+  bool missing = false;
+  SDL_RWops* file = nullptr;
+  if (!AtomicFile::Read(path, bytes, error, missing, kMaxClipBytes)) {
+    LogWarning("audio clip missing " + path + " (" + error + ")");
+  } else if (!(file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())))) {
+    LogWarning("audio clip not loaded " + path + ": " + SDL_GetError());
   } else if (!(clip->chunk = Mix_LoadWAV_RW(file, 1))) {
     LogWarning("audio clip not loaded " + path + ": " + Mix_GetError());
   } else {

@@ -1,6 +1,7 @@
 #include "engine/Input.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/Screen.h"
 
@@ -8,10 +9,16 @@ namespace engine {
 namespace {
 constexpr int kButtons = 5;
 
+// Phones report at most ten fingers. A finger whose up never comes (a lost event, a
+// driver fault) holds its slot until focus is lost, a new down of the same id, or a down
+// that finds every slot taken, which takes the slot of the oldest finger.
+constexpr int kMaxTouches = 10;
+
 struct FingerSlot {
   SDL_FingerID sdlId = 0;
   Touch touch;
   bool live = false;
+  uint64_t downOrder = 0;  // which down came first, for taking the oldest slot
 };
 
 struct State {
@@ -19,7 +26,8 @@ struct State {
   bool down[kButtons] = {};
   bool up[kButtons] = {};
   Vector2 mouse{};
-  std::vector<FingerSlot> fingers;
+  std::array<FingerSlot, kMaxTouches> fingers{};
+  uint64_t downs = 0;
   std::vector<SDL_Keycode> keysHeld, keysDown, keysUp;
   bool touchSupported = false;
   // Injected events wait this many frames before they are handled.
@@ -55,12 +63,18 @@ FingerSlot* FindFinger(SDL_FingerID id) {
     if (f.live && f.sdlId == id) return &f;
   return nullptr;
 }
-int FreeFingerId() {
-  for (int id = 0;; ++id) {
-    bool used = false;
-    for (auto& f : g.fingers) used |= f.live && f.touch.fingerId == id;
-    if (!used) return id;
+// The lowest free slot, whose index is the finger id; the oldest finger's when all are taken.
+FingerSlot& SlotForNewFinger() {
+  FingerSlot* oldest = &g.fingers[0];
+  for (auto& f : g.fingers) {
+    if (!f.live) return f;
+    if (f.downOrder < oldest->downOrder) oldest = &f;
   }
+  return *oldest;
+}
+void CancelTouches() {
+  for (auto& f : g.fingers)
+    if (f.live) f.touch.phase = TouchPhase::Canceled;
 }
 }  // namespace
 
@@ -196,14 +210,13 @@ void Input::HandleEvent(const SDL_Event& e) {
       Vector2 p{e.tfinger.x * static_cast<float>(Screen::width()), (1.f - e.tfinger.y) * static_cast<float>(Screen::height())};
       FingerSlot* slot = FindFinger(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN) {
+        // A new down of a finger still held means its up was lost: the slot starts over.
         if (!slot) {
-          auto it = std::find_if(g.fingers.begin(), g.fingers.end(), [](auto& f) { return !f.live; });
-          int id = FreeFingerId();
-          if (it == g.fingers.end()) it = g.fingers.insert(g.fingers.end(), FingerSlot{});
-          slot = &*it;
-          slot->touch.fingerId = id;
+          slot = &SlotForNewFinger();
+          slot->touch.fingerId = static_cast<int>(slot - g.fingers.data());
         }
         slot->live = true;
+        slot->downOrder = ++g.downs;
         slot->sdlId = e.tfinger.fingerId;
         slot->touch.phase = TouchPhase::Began;
         slot->touch.position = p;
@@ -213,6 +226,13 @@ void Input::HandleEvent(const SDL_Event& e) {
       }
       break;
     }
+    case SDL_WINDOWEVENT:
+      // Ups that happen while another window has focus never reach us.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) CancelTouches();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      CancelTouches();
+      break;
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
       if (!Has(g.keysHeld, e.key.keysym.sym)) g.keysHeld.push_back(e.key.keysym.sym);

@@ -9,7 +9,8 @@ namespace engine {
 class JsonLinesFile {
  public:
   explicit JsonLinesFile(std::string path) : path_(std::move(path)) {}
-  // false (one log line) when the file cannot be written.
+  // false (one log line, with the real error) when the line cannot be written whole; a
+  // line is written whole or not at all.
   bool Append(const nlohmann::json& line) const;
   const std::string& Path() const { return path_; }
 

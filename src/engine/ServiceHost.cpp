@@ -3,6 +3,7 @@
 #include "engine/AnalyticsService.h"
 #include "engine/CustomEventService.h"
 #include "engine/Engine.h"
+#include "engine/FileWriter.h"
 #include "engine/GameServices.h"
 #include "engine/HostPlatform.h"
 #include "engine/Log.h"
@@ -21,6 +22,7 @@ ServiceHost::ServiceHost(const ServiceHostDef& def)
   WebClientDef web;
   web.readOnlyFolder = folders_.ReadOnlyPath();
   web_ = std::make_unique<WebClient>(web);
+  fileWriter_ = std::make_unique<FileWriter>();
   HostPlatformDef host;
   host.languageOverride = def.language;
   if (!def.openUrls) host.openUrl = [](const std::string& url) {
@@ -36,6 +38,7 @@ ServiceHost::ServiceHost(const ServiceHostDef& def)
   s.settings = settings_.get();
   s.textResources = text_.get();
   s.web = web_.get();
+  s.fileWriter = fileWriter_.get();
   s.host = host_.get();
   s.analytics = analytics_.get();
   s.customEvents = customEvents_.get();

@@ -12,6 +12,7 @@ class Engine;
 class Settings;
 class TextResources;
 class WebClient;
+class FileWriter;
 class HostPlatform;
 class AnalyticsService;
 class CustomEventService;
@@ -39,11 +40,14 @@ class ServiceHost {
   Settings& settings() { return *settings_; }
   TextResources& textResources() { return *text_; }
   WebClient& web() { return *web_; }
+  FileWriter& fileWriter() { return *fileWriter_; }
   HostPlatform& host() { return *host_; }
   GameServices& gameServices() { return *gameServices_; }
 
  private:
   DataFolders folders_;
+  // First, so it goes last: queued writes are finished after everything else has gone.
+  std::unique_ptr<FileWriter> fileWriter_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<TextResources> text_;
   std::unique_ptr<WebClient> web_;

@@ -5,6 +5,7 @@
 namespace engine {
 
 class DataFolders;
+class FileWriter;
 class Settings;
 class TextResources;
 class WebClient;
@@ -18,6 +19,7 @@ struct Services {
   Settings* settings = nullptr;
   TextResources* textResources = nullptr;
   WebClient* web = nullptr;
+  FileWriter* fileWriter = nullptr;
   HostPlatform* host = nullptr;
   IAnalytics* analytics = nullptr;
   ICustomEvents* customEvents = nullptr;

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -31,6 +32,8 @@ class WebRequest {
     return {reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size()};
   }
   std::string_view Text() const { return body_; }
+  // Hands the body over without a copy; Text and Bytes are empty afterwards.
+  std::string TakeBody() { return std::exchange(body_, {}); }
   const std::string& Url() const { return url_; }
 
   // Cancels the request if it is still running and frees the body; the callback never runs.

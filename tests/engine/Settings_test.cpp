@@ -7,9 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 using engine::LogCapture;
 using engine::Settings;
@@ -218,6 +223,67 @@ TEST(Settings, SaveInterruptedBeforeRenameLeavesOldStoreReadable) {
   s.SetInt("progress", 3);
   ASSERT_TRUE(s.Save());
   EXPECT_EQ(Settings(tmp.Path()).GetInt("progress", 0), 3);
+}
+
+TEST(Settings, ASaveNeverWritesThroughALinkPlantedAtItsFiles) {
+  for (const char* planted : {".tmp", ""}) {
+    SCOPED_TRACE(std::string("link at settings.json") + planted);
+    TempFolder tmp;
+    WriteFile(tmp / "victim.txt", "keep");
+    std::filesystem::create_directories(tmp / "data");
+    std::filesystem::create_symlink(tmp / "victim.txt", tmp / (std::string("data/settings.json") + planted));
+    Settings s(tmp / "data");
+    s.SetInt("progress", 5);
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(ReadFile(tmp / "victim.txt"), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(s.FilePath()));
+    EXPECT_EQ(Settings(tmp / "data").GetInt("progress", 0), 5);
+  }
+}
+
+// kill -9 at random moments of a process that does nothing but save: after every kill the
+// store reads without damage and progress and best score are never behind what was read
+// before. The leftover temporary file of a kill never stops the next process's saves.
+TEST(Settings, AHundredKillsDuringSavesLoseNothing) {
+  TempFolder tmp;
+  std::mt19937 random(16);
+  std::int32_t lastProgress = 0, lastBest = 0;
+  int leftovers = 0;
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE("kill " + std::to_string(round));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Settings s(tmp.Path());
+      if (!s.KeptAsidePath().empty()) _exit(3);
+      std::int32_t progress = s.GetInt("progress", 0);
+      std::int32_t best = s.GetInt("BestScore", 0);
+      for (;;) {
+        ++progress;
+        best = std::max(best, progress / 3);
+        s.SetInt("progress", progress);
+        s.SetInt("BestScore", best);
+        s.SetString("user_id", "2024_01_02_03_04_05-" + std::to_string(progress));
+        if (!s.Save()) _exit(4);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 15000));
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process ended by itself, code " << WEXITSTATUS(status);
+    leftovers += Exists(tmp / (std::string(Settings::kDefaultFileName) + ".tmp"));
+    Settings s(tmp.Path());
+    ASSERT_TRUE(s.KeptAsidePath().empty()) << "the store did not read after a kill";
+    std::int32_t progress = s.GetInt("progress", 0), best = s.GetInt("BestScore", 0);
+    ASSERT_GE(progress, lastProgress);
+    ASSERT_GE(best, lastBest);
+    lastProgress = progress;
+    lastBest = best;
+  }
+  EXPECT_GT(lastProgress, 100) << "too few saves happened to mean anything";
+  RecordProperty("saves", lastProgress);
+  RecordProperty("kills_leaving_a_temporary_file", leftovers);
 }
 
 TEST(Settings, FailedSaveKeepsWritesPendingAndOldFile) {

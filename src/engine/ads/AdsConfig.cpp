@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
-
 #include "engine/Assets.h"
+#include "engine/AtomicFile.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 
@@ -56,14 +54,16 @@ AdsConfig AdsConfig::FromJson(const nlohmann::json& doc) {
 }
 
 AdsConfig AdsConfig::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    LogWarning("ads: no config " + path + ", using defaults");
+  std::string text, error;
+  bool missing = false;
+  if (!AtomicFile::Read(path, text, error, missing)) {
+    if (missing)
+      LogWarning("ads: no config " + path + ", using defaults");
+    else
+      LogError("ads: config unreadable " + path + " (" + error + "), using defaults");
     return AdsConfig{};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  JsonParseResult parsed = JsonParseTolerant(text.str());
+  JsonParseResult parsed = JsonParseTolerant(text);
   if (!parsed || !parsed.value->is_object()) {
     LogError("ads: config unreadable " + path + " (" + (parsed ? "not an object" : parsed.error) +
              "), using defaults");

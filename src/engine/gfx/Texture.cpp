@@ -2,12 +2,12 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/gfx/ImageFile.h"
 
 namespace engine {
 namespace {
@@ -92,9 +92,12 @@ std::shared_ptr<Texture> Texture::Placeholder() {
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  std::string bytes, error;
+  ImageHeader header;
+  SDL_Surface* loaded = nullptr;
+  if (ImageFile::Read(path, bytes, header, error)) loaded = ImageFile::Decode(bytes, header, error);
   if (!loaded) {
-    LogError("texture load-failed " + path + " " + IMG_GetError());
+    LogError("texture load-failed " + path + " (" + error + ")");
     return Placeholder();
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
