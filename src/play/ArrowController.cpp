@@ -75,6 +75,7 @@ void ArrowController::Update() {
   if (input && input->TouchDown() && currentRotationX) {
     if (engine::Rigidbody2D* body = rb.Get())
       body->SetVelocity(LaunchVelocity(*currentRotationX, movingClockwise, linearVelocity));
+    RememberLaunchCircle();
     SetArrowState(State::JUMPING);
     StartRecord();
     return;
@@ -115,6 +116,10 @@ void ArrowController::HitCircle(CircleController* landed) {
   engine::Camera* camera = engine::Camera::main();
   ScoreManager* scores = ScoreManager::Instance();
   if (camera && scores) scores->DisplayScore(static_cast<int32_t>(std::floor(p.y + camera->orthographicSize)));
+  if (reviveLanding_) {
+    reviveLanding_ = false;
+    reviveLanded.Raise();
+  }
 }
 
 void ArrowController::OnContact(engine::Collider2D* other) {
@@ -131,9 +136,20 @@ void ArrowController::OnContact(engine::Collider2D* other) {
   }
 }
 
+void ArrowController::RememberLaunchCircle() {
+  launchCircle_ = circle;
+  launchCircleParent_.Reset();
+  CircleController* from = circle.Get();
+  if (!from) return;
+  launchCircleAt_ = from->transform().position();
+  if (engine::Transform* parent = from->transform().parent()) launchCircleParent_ = parent->gameObject()->Self();
+}
+
 void ArrowController::ResetArrow() {
   SetArrowState(State::JUMPING);
   relive_time = 0;
+  launchCircle_.Reset();
+  reviveLanding_ = false;
   SetRenderersOn(true);
   transform().SetPosition(kStartPosition);
   transform().SetEulerAngles({0, 0, 0});

@@ -86,7 +86,7 @@ class AutoPilotTest : public playtest::PlayTest {
     orbit::LaunchOptions options;
     options.autoplay = true;
     options.autoplaySkill = skill;
-    orbit::SceneCatalog::AddRunParts(e, options, scores);
+    orbit::SceneCatalog::AddRunParts(e, options, scores, revivesLanded);
     bot = e.FindObjectOfType<AutoPilot>();
   }
 
@@ -119,6 +119,7 @@ class AutoPilotTest : public playtest::PlayTest {
     double at;
   };
   std::shared_ptr<std::vector<int32_t>> scores = std::make_shared<std::vector<int32_t>>();
+  std::shared_ptr<int32_t> revivesLanded = std::make_shared<int32_t>(0);
   orbit::MainSceneObjects scene;
   orbit::UIController* ui = nullptr;
   engine::GameObject* offer = nullptr;
@@ -154,6 +155,7 @@ TEST_F(AutoPilotTest, PlaysGamesThroughTheReviveTheAdvertAndReplay) {
   EXPECT_EQ(Count(Tap::CloseAdvert), 3);
   EXPECT_EQ(Count(Tap::Decline), 0);
   EXPECT_EQ(Count(Tap::Replay), 2);
+  EXPECT_EQ(*revivesLanded, 3) << "every revive ends on a circle";
 }
 
 // The pilot's shots, taken a frame before the plane leaves, land every time.
