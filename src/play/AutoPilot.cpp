@@ -16,6 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
+#include "play/InputManager.h"
 #include "screens/UIController.h"
 
 namespace orbit {
@@ -210,6 +211,10 @@ void AutoPilot::NewRide(const ArrowController& arrow) {
 void AutoPilot::HandleFlight() {
   ArrowController* arrow = ArrowController::Instance();
   if (!arrow || arrow->ArrowState() == ArrowController::State::DEAD || !arrow->circle || !arrow->currentRotationX)
+    return;
+  // Right after a button press the field takes no tap; a finger lets the press go first.
+  if (engine::Time::unscaledTimeAsDouble() - engine::EventSystem::Current().lastClickTime() <
+      InputManager::kButtonGuardSeconds)
     return;
   bool miss = false;
   if (missAt_) {

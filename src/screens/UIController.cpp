@@ -143,6 +143,7 @@ void UIController::StartGame() {
   SetActive(mainScreenUI, false);
   SetActive(hud, true);
   SetActive(tapToBeginText, true);
+  if (InputManager* input = InputManager::Instance()) input->PromptShown();
   SetActive(level, true);
   if (GameManager* game = GameManager::Instance()) game->SetGameState(State::Playing);
 }
@@ -154,6 +155,7 @@ void UIController::PlayButtonPressed() {
   SetActive(hud, true);
   SetActive(hud_score, false);
   SetActive(tapToBeginText, true);
+  if (InputManager* input = InputManager::Instance()) input->PromptShown();
   SetActive(level, true);
   if (GameManager* game = GameManager::Instance()) game->SetGameState(State::Playing);
 }

@@ -50,6 +50,8 @@ class EventSystem : public EngineSystem {
   GameObject* RaycastObject(Vector2 screen) const;
   // The pointer events of this frame, in the order they were seen.
   const std::vector<PointerEvent>& FrameEvents();
+  // Unscaled time of the last click a button or toggle took; far in the past before any.
+  double lastClickTime() const { return lastClickTime_; }
 
   void AddCanvas(Canvas* canvas);
   void RemoveCanvas(Canvas* canvas);
@@ -86,6 +88,7 @@ class EventSystem : public EngineSystem {
   std::vector<PointerEvent> events_;
   std::vector<Ref<Selectable>> clicks_;
   std::vector<Ref<Selectable>> dispatching_;
+  double lastClickTime_ = -1e9;
 };
 
 }  // namespace engine
