@@ -28,16 +28,7 @@ constexpr float kRadToDeg = 57.29578f;
 constexpr float kDegToRad = 0.017453292f;
 }  // namespace
 
-ArrowController::SkinValues ArrowController::SkinFor(int32_t id) {
-  switch (id) {
-    case 2: return {2.0f, 25};
-    case 3: return {1.2f, 20};
-    case 4: return {2.0f, 10};
-    case 5: return {2.5f, 25};
-    case 6: return {1.0f, 30};
-    default: return {1.5f, 15};
-  }
-}
+static_assert(ArrowController::kSkinCount == GameData::kPlaneCount, "one skin a plane");
 
 std::string ArrowController::SkinImage(int32_t id) {
   if (id < 1 || id > GameData::kPlaneCount) id = GameData::kDefaultPlane;

@@ -93,7 +93,24 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   void ChangeSprite(int32_t id);
   void ConfigArrow(int32_t id);
   // The skin table: ids 2 to 6 have their own values, every other id the default.
-  static SkinValues SkinFor(int32_t id);
+  static constexpr SkinValues SkinFor(int32_t id) {
+    switch (id) {
+      case 2: return {2.0f, 25};
+      case 3: return {1.2f, 20};
+      case 4: return {2.0f, 10};
+      case 5: return {2.5f, 25};
+      case 6: return {1.0f, 30};
+      default: return {1.5f, 15};
+    }
+  }
+  static constexpr int32_t kSkinCount = 6;
+  // The longest turn of any plane, seconds.
+  static constexpr float SlowestTurn() {
+    float longest = 0;
+    for (int32_t id = 1; id <= kSkinCount; ++id)
+      if (SkinFor(id).rotationDuration > longest) longest = SkinFor(id).rotationDuration;
+    return longest;
+  }
   // The image of a skin; ids without a plane of their own show the first plane.
   static std::string SkinImage(int32_t id);
   // The launch velocity at orbit angle a (radians) in the given sense.

@@ -79,6 +79,9 @@ TEST_P(ReviveLanding, TheRevivedPlaneLandsOnItsLaunchCircleAndRidesOn) {
   ASSERT_TRUE(script.TapAtLeftSide());
   ASSERT_TRUE(run.Until([&] { return arrow.circle.Get() == ordinary; }, 2));
   ASSERT_EQ(arrow.movingClockwise, c.clockwise);
+  // Late in the ride, so the circle fades away while the crash and the offer play out.
+  if (c.death == Death::Obstacle)
+    run.Until([&] { return arrow.timeSinceStart >= orbit::MainScene::kFadeSeconds - 3; }, orbit::MainScene::kFadeSeconds);
 
   ASSERT_TRUE(LaunchUpwards());
   const Vector3 launchPoint = arrow.photo_stack.front().position;
