@@ -20,6 +20,15 @@ std::optional<float> CircleRim::Remaining() const {
   return std::clamp(1.f - animator->normalizedTime(), 0.f, 1.f);
 }
 
+std::optional<float> CircleRim::SecondsLeft() const {
+  std::optional<float> share = Remaining();
+  const engine::Animator* animator = fade_.Get();
+  if (!share || !animator) return std::nullopt;
+  for (const engine::AnimatorState& state : animator->states)
+    if (state.name == CircleController::kFadeOutTrigger) return *share * state.clip.length;
+  return std::nullopt;
+}
+
 void CircleRim::Awake() {
   if (auto* animator = GetComponent<engine::Animator>()) fade_ = animator->Self<engine::Animator>();
   engine::Transform* child = transform().Find(kRimName);

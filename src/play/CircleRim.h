@@ -32,6 +32,8 @@ class CircleRim : public engine::Component {
   // The share of the fade still to run, 1 at its start and 0 at its end; none while the
   // circle is not fading.
   std::optional<float> Remaining() const;
+  // The same in seconds of game time.
+  std::optional<float> SecondsLeft() const;
 
   void Awake() override;
   void LateUpdate() override;

@@ -8,6 +8,7 @@
 #include "engine/LineRenderer.h"
 #include "engine/Time.h"
 #include "play/ArrowController.h"
+#include "play/AutoPilot.h"
 #include "play/CircleController.h"
 #include "play/ReviveRun.h"
 #include "progress/GameData.h"
@@ -96,6 +97,27 @@ TEST(CircleFade, AReturningCircleShowsNoRimUntilItsNextLanding) {
   script.second->Reset();
   run.Frames(1);
   EXPECT_FALSE(rim->enabled());
+}
+
+// Nothing above to fly to: in the last turn before its circle goes, the skilled bot takes
+// the sure landing below rather than going down with the circle.
+TEST(CircleFade, TheBotLeavesAFadingCircleForALowerOneInItsLastTurn) {
+  ReviveRun run;
+  ArrowController& arrow = run.arrow();
+  scenetest::ScriptedFlight script{*run.h, run.scene};
+  ASSERT_TRUE(script.Land());
+  script.PlaceSecond();
+  ASSERT_TRUE(script.TapAtLeftSide());
+  ASSERT_TRUE(script.FlyToSecond());
+  const double landedAt = engine::Time::timeAsDouble();
+  auto* bot = run.h->engine().CreateGameObject("Run")->AddComponent<orbit::AutoPilot>();
+  bot->skill = 1;
+  ASSERT_TRUE(run.Until([&] { return arrow.ArrowState() != ArrowState::ON_CIRCLE; }, orbit::MainScene::kFadeSeconds + 1));
+  EXPECT_EQ(arrow.ArrowState(), ArrowState::JUMPING) << "left before the circle went";
+  EXPECT_GE(engine::Time::timeAsDouble() - landedAt, orbit::MainScene::kFadeSeconds - bot->rescueTurns * arrow.rotationDuration)
+      << "not before its last turn";
+  ASSERT_TRUE(run.Until([&] { return arrow.circle.Get() != nullptr || arrow.ArrowState() == ArrowState::DEAD; }, 2));
+  EXPECT_EQ(arrow.circle.Get(), run.scene.startCircle);
 }
 
 }  // namespace
