@@ -75,6 +75,12 @@ void Application::Suspend() {
   for (auto& hook : suspendHooks_) hook();
 }
 
+void Application::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  engine_->ApplicationPaused(paused);
+}
+
 void Application::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -84,18 +90,18 @@ void Application::PumpEvents() {
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         Suspend();
-        paused_ = true;
+        SetPaused(true);
         g_frameEvents.push_back(e);  // input lets go of every touch
         break;
       case SDL_APP_DIDENTERFOREGROUND:
-        paused_ = false;
+        SetPaused(false);
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
           Suspend();
-          paused_ = true;
+          SetPaused(true);
         } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
-          paused_ = false;
+          SetPaused(false);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           Suspend();  // a phone may never tell us more before it kills the app
           g_frameEvents.push_back(e);

@@ -60,6 +60,8 @@ class Application {
  private:
   void PumpEvents();
   void Suspend();
+  // Going to the background or coming back, told to the scene once per change.
+  void SetPaused(bool paused);
   void PrintReport() const;
 
   AppConfig config_;

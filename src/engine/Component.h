@@ -70,6 +70,8 @@ class Component {
   virtual bool WantsRenderImage() const { return false; }
   virtual void OnRenderImage(RenderTarget* source, RenderTarget* destination) {}
   virtual void OnDestroy() {}
+  // The app goes to the background or is minimised (true), and comes back (false).
+  virtual void OnApplicationPause(bool paused) {}
 
   // After a template copy: point references into the original tree at the copies.
   virtual void RemapReferences(const CloneMap& map) {}

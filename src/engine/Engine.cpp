@@ -390,6 +390,17 @@ void Engine::RunStarts() {
   std::erase_if(startQueue_, [](Component* c) { return c == nullptr; });
 }
 
+void Engine::ApplicationPaused(bool paused) {
+  Engine* outer = g_engine;
+  g_engine = this;
+  for (size_t i = 0; i < live_.size(); ++i) {
+    Component* c = live_[i];
+    if (!c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+    SafeCall(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+  }
+  g_engine = outer;
+}
+
 void Engine::Frame(float unscaledDt) {
   Engine* outer = g_engine;
   g_engine = this;

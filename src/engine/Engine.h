@@ -108,6 +108,9 @@ class Engine {
 
   // Runs one frame with the given unscaled frame time.
   void Frame(float unscaledDt);
+  // Tells every started, active component that the app went to the background (true) or
+  // came back (false); the frame loop calls it between frames.
+  void ApplicationPaused(bool paused);
   // Real SDL events are pumped in step 1 only when the window layer asks for it.
   void SetEventPump(std::function<void()> pump) { eventPump_ = std::move(pump); }
 

@@ -28,16 +28,7 @@ constexpr float kRadToDeg = 57.29578f;
 constexpr float kDegToRad = 0.017453292f;
 }  // namespace
 
-ArrowController::SkinValues ArrowController::SkinFor(int32_t id) {
-  switch (id) {
-    case 2: return {2.0f, 25};
-    case 3: return {1.2f, 20};
-    case 4: return {2.0f, 10};
-    case 5: return {2.5f, 25};
-    case 6: return {1.0f, 30};
-    default: return {1.5f, 15};
-  }
-}
+static_assert(ArrowController::kSkinCount == GameData::kPlaneCount, "one skin a plane");
 
 std::string ArrowController::SkinImage(int32_t id) {
   if (id < 1 || id > GameData::kPlaneCount) id = GameData::kDefaultPlane;
@@ -75,6 +66,7 @@ void ArrowController::Update() {
   if (input && input->TouchDown() && currentRotationX) {
     if (engine::Rigidbody2D* body = rb.Get())
       body->SetVelocity(LaunchVelocity(*currentRotationX, movingClockwise, linearVelocity));
+    RememberLaunchCircle();
     SetArrowState(State::JUMPING);
     StartRecord();
     return;
@@ -115,6 +107,10 @@ void ArrowController::HitCircle(CircleController* landed) {
   engine::Camera* camera = engine::Camera::main();
   ScoreManager* scores = ScoreManager::Instance();
   if (camera && scores) scores->DisplayScore(static_cast<int32_t>(std::floor(p.y + camera->orthographicSize)));
+  if (reviveLanding_) {
+    reviveLanding_ = false;
+    reviveLanded.Raise();
+  }
 }
 
 void ArrowController::OnContact(engine::Collider2D* other) {
@@ -131,9 +127,20 @@ void ArrowController::OnContact(engine::Collider2D* other) {
   }
 }
 
+void ArrowController::RememberLaunchCircle() {
+  launchCircle_ = circle;
+  launchCircleParent_.Reset();
+  CircleController* from = circle.Get();
+  if (!from) return;
+  launchCircleAt_ = from->transform().position();
+  if (engine::Transform* parent = from->transform().parent()) launchCircleParent_ = parent->gameObject()->Self();
+}
+
 void ArrowController::ResetArrow() {
   SetArrowState(State::JUMPING);
   relive_time = 0;
+  launchCircle_.Reset();
+  reviveLanding_ = false;
   SetRenderersOn(true);
   transform().SetPosition(kStartPosition);
   transform().SetEulerAngles({0, 0, 0});

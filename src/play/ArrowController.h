@@ -63,6 +63,8 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   float rotationDuration = 1.5f;
   float linearVelocity = 10;
   engine::Event<> arrowCrashed;
+  // Raised when a revived plane lands on a circle: the revive worked.
+  engine::Event<> reviveLanded;
   float timeSinceStart = 0;
   float startRotation = 0;
   std::optional<float> currentRotationX;
@@ -91,7 +93,24 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   void ChangeSprite(int32_t id);
   void ConfigArrow(int32_t id);
   // The skin table: ids 2 to 6 have their own values, every other id the default.
-  static SkinValues SkinFor(int32_t id);
+  static constexpr SkinValues SkinFor(int32_t id) {
+    switch (id) {
+      case 2: return {2.0f, 25};
+      case 3: return {1.2f, 20};
+      case 4: return {2.0f, 10};
+      case 5: return {2.5f, 25};
+      case 6: return {1.0f, 30};
+      default: return {1.5f, 15};
+    }
+  }
+  static constexpr int32_t kSkinCount = 6;
+  // The longest turn of any plane, seconds.
+  static constexpr float SlowestTurn() {
+    float longest = 0;
+    for (int32_t id = 1; id <= kSkinCount; ++id)
+      if (SkinFor(id).rotationDuration > longest) longest = SkinFor(id).rotationDuration;
+    return longest;
+  }
   // The image of a skin; ids without a plane of their own show the first plane.
   static std::string SkinImage(int32_t id);
   // The launch velocity at orbit angle a (radians) in the given sense.
@@ -126,6 +145,7 @@ class ArrowController : public vrel::Singleton<ArrowController> {
 
  private:
   void OnContact(engine::Collider2D* other);
+  void RememberLaunchCircle();
   void SetTrail(bool on);
   void SetRenderersOn(bool on);
 
@@ -138,11 +158,20 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   // Through the camera controller's shake when the scene has one.
   void ShakeCamera();
   void PlayShockWave();
+  // The circle of the last launch, put back in play for the revived plane to land on.
+  void BringBackLaunchCircle();
   // The circle wipe; its callback runs even when no camera can show the wipe.
   static void Wipe(float from, float to, std::function<void()> callback);
 
   // Spikes whose turning sense a running revive reversed, to turn back at its end.
   std::vector<engine::Ref<engine::GameObject>> reversedSpikes_;
+  // The circle the last flight left from (none after a launch in the air), with its parent
+  // and place then: the rewind ends on it while it is still that circle of the field.
+  engine::Ref<CircleController> launchCircle_;
+  engine::Ref<engine::GameObject> launchCircleParent_;
+  engine::Vector3 launchCircleAt_{};
+  // From the end of a rewind to the next landing or crash.
+  bool reviveLanding_ = false;
   engine::Ref<engine::SpriteRenderer> sprite_;
   engine::Ref<engine::SpriteRenderer> shadow_;
   engine::Ref<engine::SpriteTrail> trail_;

@@ -16,6 +16,8 @@
 #include "engine/ui/Selectable.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
+#include "play/CircleRim.h"
+#include "play/InputManager.h"
 #include "screens/UIController.h"
 
 namespace orbit {
@@ -207,9 +209,23 @@ void AutoPilot::NewRide(const ArrowController& arrow) {
   else missAt_.reset();
 }
 
+bool AutoPilot::Rescue(const ArrowController& arrow) const {
+  const CircleController* riding = arrow.circle.Get();
+  const CircleRim* rim = riding ? riding->GetComponent<CircleRim>() : nullptr;
+  std::optional<float> left = rim ? rim->SecondsLeft() : std::nullopt;
+  if (!left || *left > arrow.rotationDuration * rescueTurns) return false;
+  Pilot anywhere = pilot;
+  anywhere.minRise = -pilot.maxRise;
+  return anywhere.ShouldTap(arrow);
+}
+
 void AutoPilot::HandleFlight() {
   ArrowController* arrow = ArrowController::Instance();
   if (!arrow || arrow->ArrowState() == ArrowController::State::DEAD || !arrow->circle || !arrow->currentRotationX)
+    return;
+  // Right after a button press the field takes no tap; a finger lets the press go first.
+  if (engine::Time::unscaledTimeAsDouble() - engine::EventSystem::Current().lastClickTime() <
+      InputManager::kButtonGuardSeconds)
     return;
   bool miss = false;
   if (missAt_) {
@@ -220,7 +236,7 @@ void AutoPilot::HandleFlight() {
     const bool lateEnough = arrow->timeSinceStart >= *missAt_ + arrow->rotationDuration;
     miss = shot.outcome == PilotShot::Outcome::Crashes || (lateEnough && !pilot.Takes(shot, *arrow->circle.Get()));
     if (!miss) return;
-  } else if (!pilot.ShouldTap(*arrow)) {
+  } else if (!pilot.ShouldTap(*arrow) && !Rescue(*arrow)) {
     return;
   }
   std::optional<engine::Vector2> at = FieldPoint();

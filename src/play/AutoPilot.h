@@ -1,6 +1,7 @@
 #pragma once
 // The autoplay bot. It plays the main scene the way a finger would, through injected taps
-// only: on the play field to launch the plane when the pilot sees a landing above, on the
+// only: on the play field to launch the plane when the pilot sees a landing above (or, in
+// the last turn before its circle fades away, any sure landing), on the
 // revive offer's watch button once a game, on the advert card's close button when it
 // shows, and on replay once the game-over screen has had time to count up. Below full
 // skill some rides end in a tap at a random moment instead, drawn from its own generator.
@@ -41,6 +42,8 @@ class AutoPilot : public engine::Component {
   float replayDelay = 1.5f;
   // A watch tap that brings no advert this long gives the offer up with its close button.
   float advertTimeout = 10;
+  // Turns of the ride left on a fading circle from which any landing will do.
+  float rescueTurns = 1.25f;
   Pilot pilot;
 
   AutoPilot() = default;
@@ -52,6 +55,7 @@ class AutoPilot : public engine::Component {
         offerDelay(o.offerDelay),
         replayDelay(o.replayDelay),
         advertTimeout(o.advertTimeout),
+        rescueTurns(o.rescueTurns),
         pilot(o.pilot) {}
 
   Tap lastTap() const { return lastTap_; }
@@ -75,6 +79,9 @@ class AutoPilot : public engine::Component {
   bool HandleGameOver(engine::GameObject& replay, double now);
   void HandleFlight();
   void NewRide(const ArrowController& arrow);
+  // In the last turn before the ridden circle fades away: a sure landing anywhere, lower
+  // circles too, rather than going down with the circle.
+  bool Rescue(const ArrowController& arrow) const;
 
   std::mt19937 random_;
   Tap lastTap_ = Tap::None;

@@ -35,7 +35,10 @@ void CircleController::FadeOut() {
 void CircleController::Recycle() {
   gameObject()->SetActive(false);
   ArrowController* arrow = ArrowController::Instance();
-  if (arrow && arrow->circle.Get() == this) arrow->SetArrowState(ArrowController::State::DEAD);
+  if (arrow && arrow->circle.Get() == this) {
+    engine::Log("circle: faded away under the plane");
+    arrow->SetArrowState(ArrowController::State::DEAD);
+  }
 }
 
 void CircleController::Reset() {

@@ -8,6 +8,7 @@
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
+#include "engine/LineRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Rigidbody2D.h"
 #include "engine/SortingLayers.h"
@@ -22,6 +23,7 @@
 #include "play/BgController.h"
 #include "play/CameraController.h"
 #include "play/CircleController.h"
+#include "play/CircleRim.h"
 #include "play/GameManager.h"
 #include "play/InputManager.h"
 #include "play/Layers.h"
@@ -57,6 +59,9 @@ constexpr Vector2 kPieceBorderSize{20, 0.5f};
 // Shadows sit a little right of and below what casts them.
 constexpr Vector3 kPlaneShadowOffset{0.08f, -0.08f, 0};
 constexpr Vector3 kCircleShadowOffset{0.06f, -0.06f, 0};
+
+// The drained rim's width in the circle's own units: most of the art's rim band.
+constexpr float kRimWidth = 0.12f;
 
 // The plane's trail.
 constexpr float kTrailInterval = 0.02f;
@@ -148,6 +153,16 @@ engine::Animator* AddFade(GameObject* circle) {
   return animator;
 }
 
+// The fade's time left, drawn over the rim band of the circle's art, above the art.
+void AddRim(engine::Engine& e, GameObject* circle, float scale) {
+  GameObject* rim = e.CreateGameObject(CircleRim::kRimName, circle);
+  auto* line = rim->AddComponent<engine::LineRenderer>();
+  line->sortingLayer = engine::SortingLayers::ValueOf("Field");
+  line->sortingOrder = 1;
+  line->startWidth = line->endWidth = kRimWidth * scale;
+  circle->AddComponent<CircleRim>();
+}
+
 // A circle: its catching collider is its art's full radius.
 CircleController* FillCircle(engine::Engine& e, GameObject* go, int kind, float scale) {
   go->SetTag("Circle");
@@ -159,6 +174,7 @@ CircleController* FillCircle(engine::Engine& e, GameObject* go, int kind, float 
   shadow->transform().SetLocalPosition({kCircleShadowOffset.x / scale, kCircleShadowOffset.y / scale, 0});
   AddSprite(shadow, "sprites/circle_shadow.png", "Shadows", 0);
   AddFade(go);
+  AddRim(e, go, scale);
   return go->AddComponent<CircleController>();
 }
 

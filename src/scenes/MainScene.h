@@ -4,6 +4,8 @@
 // endless field: the level streaming with its piece template, the camera's follow and
 // the backgrounds. Our scene editor in code: every tuning value of these objects is
 // written in MainScene.cpp.
+#include "play/ArrowController.h"
+
 namespace engine {
 class Engine;
 class GameObject;
@@ -13,7 +15,6 @@ class Text;
 namespace orbit {
 
 class AdsManager;
-class ArrowController;
 class BgController;
 class CameraController;
 class CircleController;
@@ -79,8 +80,10 @@ class MainScene {
   // Circle radii at 200 px per sprite (radius 1 at scale 1), by kind.
   static constexpr float kCircleScale[4] = {1.0f, 0.85f, 1.2f, 0.7f};
   static constexpr float kStartCircleScale = 1.25f;
-  // Seconds the fade of a landed circle lasts; when it ends the circle goes.
-  static constexpr float kFadeSeconds = 3.0f;
+  // Seconds the fade of a landed circle lasts; when it ends the circle goes. Two full turns
+  // of the slowest plane and a moment more, so every plane passes each point of its orbit
+  // twice before the circle goes.
+  static constexpr float kFadeSeconds = 2 * ArrowController::SlowestTurn() + 0.5f;
   // A spike kills inside this radius of its art (teeth reach 0.985, valleys 0.6).
   static constexpr float kSpikeDeadlyRadius = 0.8f;
   static constexpr float kSpikeRotationTime = 3.0f;

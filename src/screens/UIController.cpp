@@ -143,6 +143,7 @@ void UIController::StartGame() {
   SetActive(mainScreenUI, false);
   SetActive(hud, true);
   SetActive(tapToBeginText, true);
+  if (InputManager* input = InputManager::Instance()) input->PromptShown();
   SetActive(level, true);
   if (GameManager* game = GameManager::Instance()) game->SetGameState(State::Playing);
 }
@@ -155,6 +156,7 @@ void UIController::PlayButtonPressed() {
   // The score shows under the prompt, as in the first game.
   SetActive(hud_score, true);
   SetActive(tapToBeginText, true);
+  if (InputManager* input = InputManager::Instance()) input->PromptShown();
   SetActive(level, true);
   if (GameManager* game = GameManager::Instance()) game->SetGameState(State::Playing);
 }

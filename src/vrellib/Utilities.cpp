@@ -9,6 +9,7 @@
 #include "engine/RenderSystem.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
+#include "engine/Time.h"
 #include "engine/DataFolders.h"
 #include "engine/Tweens.h"
 #include "engine/ui/Canvas.h"
@@ -39,14 +40,27 @@ void Utilities::QuitGameAlert(std::optional<std::string> title, std::optional<st
   std::string t = title ? *title : Helper::Lanugage("退出", "Quit");
   std::string s = sub_title ? *sub_title : Helper::Lanugage("退出游戏？", "Quit Game ?");
   auto popup = engine::DialogPopup::Create(t, s);
+  // The game stands still while the player decides, and goes on as it was on a no.
+  const float timeScale = engine::Time::timeScale();
+  engine::Time::SetTimeScale(0);
+  auto stay = [timeScale] {
+    engine::Dialogs::Current().ClearCurrentPopup();
+    engine::Time::SetTimeScale(timeScale);
+  };
   popup->AddButton(Helper::Lanugage("是", "Yes"), [] {
     if (auto* host = Host()) host->RequestQuit();
   });
-  popup->AddButton(Helper::Lanugage("否", "No"), [] { engine::Dialogs::Current().ClearCurrentPopup(); });
+  popup->AddButton(Helper::Lanugage("否", "No"), stay);
   popup->ClearDismissAction();
-  popup->SetDismissAction([] { engine::Dialogs::Current().ClearCurrentPopup(); });
+  popup->SetDismissAction(stay);
   popup->Show();
   dialogs.SetCurrentPopup(popup);
+}
+
+void Utilities::CloseQuitDialog() {
+  engine::Dialogs& dialogs = engine::Dialogs::Current();
+  const std::shared_ptr<engine::DialogPopup>& quit = dialogs.currentPopup();
+  if (quit && dialogs.showing() == quit) dialogs.Dismiss();
 }
 
 void Utilities::RateApp() {

@@ -28,6 +28,7 @@ class Tracer : public Component {
   void LateUpdate() override { Trace(label + ".LateUpdate"); }
   void OnDisable() override { Trace(label + ".OnDisable"); }
   void OnDestroy() override { Trace(label + ".OnDestroy"); }
+  void OnApplicationPause(bool paused) override { Trace(label + (paused ? ".Paused" : ".Back")); }
   bool CallMethod(std::string_view m) override {
     if (m == "Ping") {
       Trace(label + ".Ping");
@@ -168,6 +169,17 @@ TEST_F(EngineTest, HookThatThrowsIsLoggedAndTheFrameGoesOn) {
   h.Step();
   EXPECT_TRUE(log.Contains("boom"));
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "good.Update"), 2);
+}
+
+TEST_F(EngineTest, TheAppGoingAwayAndComingBackIsToldToStartedActiveComponents) {
+  Make("on");
+  Make("off")->gameObject()->SetActive(false);
+  h.Step();
+  Make("fresh");  // not started yet
+  trace.clear();
+  h.engine().ApplicationPaused(true);
+  h.engine().ApplicationPaused(false);
+  EXPECT_EQ(trace, (std::vector<std::string>{"on.Paused", "on.Back"}));
 }
 
 TEST_F(EngineTest, TransformWorldAndLocal) {

@@ -18,6 +18,7 @@
 #include "engine/ui/UiImage.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
+#include "play/InputManager.h"
 #include "play/GameManager.h"
 #include "play/PlayFixture.h"
 #include "play/ScoreManager.h"
@@ -433,7 +434,8 @@ TEST_F(ArrowTest, ATapOnAButtonNeverLaunches) {
   Frames(3);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(arrow->ArrowState(), ArrowState::ON_CIRCLE);
-  // The score on the HUD lets taps through to the play field.
+  // The score on the HUD lets taps through to the play field, once the press is well past.
+  h.RunSeconds(orbit::InputManager::kButtonGuardSeconds);
   h.Tap({360, 1280 - 160});
   Frames(1);
   EXPECT_EQ(arrow->ArrowState(), ArrowState::JUMPING);

@@ -24,6 +24,8 @@
 #include "scenes/MainScene.h"
 #include "scenes/SceneCatalog.h"
 #include "screens/UIController.h"
+#include "progress/GameData.h"
+#include "vrellib/GameIO.h"
 #include "vrellib/AdsManager.h"
 #include "vrellib/CameraEffect.h"
 
@@ -86,7 +88,7 @@ class AutoPilotTest : public playtest::PlayTest {
     orbit::LaunchOptions options;
     options.autoplay = true;
     options.autoplaySkill = skill;
-    orbit::SceneCatalog::AddRunParts(e, options, scores);
+    orbit::SceneCatalog::AddRunParts(e, options, scores, revivesLanded);
     bot = e.FindObjectOfType<AutoPilot>();
   }
 
@@ -119,6 +121,7 @@ class AutoPilotTest : public playtest::PlayTest {
     double at;
   };
   std::shared_ptr<std::vector<int32_t>> scores = std::make_shared<std::vector<int32_t>>();
+  std::shared_ptr<int32_t> revivesLanded = std::make_shared<int32_t>(0);
   orbit::MainSceneObjects scene;
   orbit::UIController* ui = nullptr;
   engine::GameObject* offer = nullptr;
@@ -154,6 +157,7 @@ TEST_F(AutoPilotTest, PlaysGamesThroughTheReviveTheAdvertAndReplay) {
   EXPECT_EQ(Count(Tap::CloseAdvert), 3);
   EXPECT_EQ(Count(Tap::Decline), 0);
   EXPECT_EQ(Count(Tap::Replay), 2);
+  EXPECT_EQ(*revivesLanded, 3) << "every revive ends on a circle";
 }
 
 // The pilot's shots, taken a frame before the plane leaves, land every time.
@@ -195,6 +199,30 @@ TEST_F(AutoPilotTest, AWatchTapThatBringsNoAdvertIsDeclinedAfterTheTimeout) {
   EXPECT_TRUE(log.Contains("autoplay: no advert after the watch tap, declining"));
   EXPECT_FALSE(offer->activeInHierarchy());
 }
+
+// A skilled run on each plane: no ride lasts so long that its circle fades away under it.
+class AutoPilotOnEachPlane : public AutoPilotTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AutoPilotOnEachPlane, AtFullSkillNoPlaneDiesOfAFade) {
+  vrel::GameIO::SetInt(orbit::GameData::choose_key, GetParam());
+  orbit::GameData::ResetInstance();
+  Load(1.f);
+  h.Step(kDt);
+  ASSERT_EQ(scene.arrow->rotationDuration, orbit::ArrowController::SkinFor(GetParam()).rotationDuration);
+  // A plane dead at rest was on its circle when it went.
+  int fadeDeaths = 0;
+  int crashes = 0;
+  scene.arrow->arrowCrashed.Add([&] {
+    ++crashes;
+    fadeDeaths += scene.arrow->last_fly_speed == engine::Vector2{0, 0};
+  });
+  Until([] { return false; }, 90);
+  EXPECT_EQ(fadeDeaths, 0) << crashes << " crashes in " << scores->size() << " games, " << Count(Tap::Launch)
+                           << " launches";
+  EXPECT_GT(Count(Tap::Launch), 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Planes, AutoPilotOnEachPlane, ::testing::Range(1, orbit::GameData::kPlaneCount + 1));
 
 // Where the bot taps, on a bare canvas of 720x1280 pixels.
 class AutoPilotTapPoints : public ::testing::Test {

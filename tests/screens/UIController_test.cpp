@@ -15,6 +15,7 @@
 #include "play/ArrowController.h"
 #include "play/BaseEffect.h"
 #include "play/GameManager.h"
+#include "play/InputManager.h"
 #include "play/ScoreManager.h"
 #include "play/SoundManager.h"
 #include "progress/GameData.h"
@@ -215,6 +216,8 @@ TEST_F(UIControllerTest, ACrashCountsShowsTheGameOverScreenLaterAndReplayStartsA
   Settle();
   EXPECT_EQ(scene.arrow->ArrowState(), ArrowState::ON_CIRCLE) << "back on the start circle";
   EXPECT_TRUE(ui->tapToBeginAnimatior->IsInState("Pulse")) << "no tap was left waiting";
+  // A tap right after the replay press is still the press's (a double tap).
+  h.RunSeconds(orbit::InputManager::kButtonGuardSeconds, kDt);
   TapAt(kField);
   EXPECT_EQ(scene.arrow->ArrowState(), ArrowState::JUMPING);
   EXPECT_TRUE(Active(ui->hud_score));

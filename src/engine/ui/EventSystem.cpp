@@ -186,6 +186,7 @@ void EventSystem::BeforeRoutines() {
   for (auto& ref : dispatching_) {
     Selectable* s = ref.Get();
     if (!s || !s->isActiveAndEnabled() || !s->IsInteractable()) continue;
+    lastClickTime_ = Time::unscaledTimeAsDouble();
     engine_.SafeCall(s, "OnClick", [s] { s->OnClick(); });
     onAnyClick.Raise();
   }

@@ -73,6 +73,20 @@ TEST_F(EventSystemTest, TapBesideButtonNeitherClicksNorIsOverUi) {
   h.RunFrames(3);
   EXPECT_TRUE(clicks.empty());
   EXPECT_EQ(overUi, (std::vector<bool>{false, false, false}));
+  EXPECT_LT(EventSystem::Current().lastClickTime(), Time::unscaledTimeAsDouble() - 1e6) << "no click yet";
+}
+
+TEST_F(EventSystemTest, TheLastClickTimeIsTheReleaseFramesUnscaledTime) {
+  Time::SetTimeScale(0);  // a paused game's buttons click all the same
+  h.Tap(kOnButton);
+  h.Step();
+  h.Step();
+  const double clickedAt = Time::unscaledTimeAsDouble();
+  h.Tap(kBeside);
+  h.RunFrames(3);
+  Time::SetTimeScale(1);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_DOUBLE_EQ(EventSystem::Current().lastClickTime(), clickedAt);
 }
 
 TEST_F(EventSystemTest, HiddenOrNonTargetButtonsAreNotOverUiAndDoNotClick) {
