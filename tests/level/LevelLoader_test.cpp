@@ -364,6 +364,12 @@ std::string WithoutFirstTopBorder() {
   return json.dump();
 }
 
+std::string WithTopBorder(float top) {
+  auto pieces = streamtest::FivePieces();
+  pieces[3].top = top;
+  return streamtest::LevelText(pieces);
+}
+
 std::string WithCircleType(const char* type) {
   auto pieces = streamtest::FivePieces();
   pieces[2].circles[1].type = type;
@@ -405,6 +411,7 @@ TEST_P(BadLevelFileTest, OneLineNamesTheFileAndTheFaultAndTheGameRunsWithoutALev
   EXPECT_EQ(PiecesOut(), 0);
   EXPECT_TRUE(level->loadedLevelPieces.empty());
   EXPECT_EQ(scene.gameManager->GameState(), GameManager::State::Playing);
+  EXPECT_FALSE(log->Contains("bad collider")) << log->Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -414,7 +421,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"TwoPieces",
                               streamtest::LevelText({streamtest::FivePieces()[0], streamtest::FivePieces()[1]}),
                               "2 pieces"},
-                      BadFile{"UnknownType", WithCircleType("CIRCLE_9"), "unknown circle type \"CIRCLE_9\""}),
+                      BadFile{"UnknownType", WithCircleType("CIRCLE_9"), "unknown circle type \"CIRCLE_9\""},
+                      BadFile{"TopFarOff", WithTopBorder(3e38f), "piece 3: \"TopBorder\" 3e+38 is out of range"},
+                      BadFile{"Inverted", WithTopBorder(-3), "piece 3: \"BottomBorder\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
