@@ -75,7 +75,7 @@ void UIController::OnWatchAds() {
         if (UIController* ui = self.Get()) ui->OnAdsClosed();
       },
       this);
-  if (std::optional<vrel::AppInfo> info = vrel::AppInfo::Load(); info && info->no_use_ads) {
+  if (const vrel::AppInfo* info = vrel::AppInfo::Get(); info && info->no_use_ads) {
     ads->OnAdsClose();
   } else if (ads->IsVedioReady()) {
     ads->ShowVedioAds();
