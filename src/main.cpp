@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,17 @@ std::string DefaultAssets(const char* argv0) {
   }
   (void)argv0;
   return "assets";
+}
+
+// Image paths are built on the folder in more than one place, and a relative folder ends up
+// taken relative to itself (assets/assets/...): it is made absolute once, at start.
+std::string AbsoluteFolder(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(dir, ec);
+  if (ec) return dir;
+  std::string out = p.lexically_normal().string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
 }
 
 // A seeded run reads the wall clock as its start (in whole seconds) plus the game's
@@ -154,6 +166,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (config.assetsDir.empty()) config.assetsDir = DefaultAssets(argv[0]);
+  config.assetsDir = AbsoluteFolder(config.assetsDir);
   engine::Assets::SetRoot(config.assetsDir);
   if (launch.hasSeed) {
     engine::Random::SetRunSeed(launch.seed);

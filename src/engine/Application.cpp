@@ -120,7 +120,6 @@ void Application::PumpEvents() {
 
 int Application::Run() {
   using Clock = std::chrono::steady_clock;
-  frameMs_.reserve(config_.frames > 0 ? static_cast<size_t>(config_.frames) : 4096);
   auto last = Clock::now();
   while (!quit_) {
     PumpEvents();
@@ -145,7 +144,7 @@ int Application::Run() {
     engine_->Frame(dt);
     ++framesRun_;
     auto end = Clock::now();
-    frameMs_.push_back(std::chrono::duration<float, std::milli>(end - start).count());
+    frameMs_.Add(std::chrono::duration<float, std::milli>(end - start).count());
     if (lastFrame) break;
     bool paced = window_ && window_->VsyncActive() && !config_.headless;
     if (!paced && !config_.headless && config_.fixedDt <= 0 && !config_.noRender) {
@@ -163,13 +162,7 @@ void Application::Shutdown() {
   UiFont::Release();  // its glyph textures go while the GL context is still here
 }
 
-double Application::FrameTimePercentile(double p) const {
-  if (frameMs_.empty()) return 0;
-  std::vector<float> sorted = frameMs_;
-  std::sort(sorted.begin(), sorted.end());
-  size_t idx = static_cast<size_t>(std::clamp(p / 100.0, 0.0, 1.0) * static_cast<double>(sorted.size() - 1) + 0.5);
-  return sorted[idx];
-}
+double Application::FrameTimePercentile(double p) const { return frameMs_.Percentile(p); }
 
 void Application::PrintReport() const {
   nlohmann::json j;

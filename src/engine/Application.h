@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Engine.h"
+#include "engine/FrameTimeHistogram.h"
 
 namespace engine {
 
@@ -53,7 +54,7 @@ class Application {
   // Adds fields to the exit report.
   void AddReport(std::function<void(nlohmann::json&)> fill) { reportFillers_.push_back(std::move(fill)); }
 
-  // Frame-time percentile in milliseconds over the frames run so far.
+  // Frame-time percentile in milliseconds over the frames run so far, good to 1%.
   double FrameTimePercentile(double p) const;
   int64_t framesRun() const { return framesRun_; }
 
@@ -70,7 +71,7 @@ class Application {
   std::vector<std::function<void()>> suspendHooks_;
   std::vector<std::function<bool()>> quitChecks_;
   std::vector<std::function<void(nlohmann::json&)>> reportFillers_;
-  std::vector<float> frameMs_;
+  FrameTimeHistogram frameMs_;
   int64_t framesRun_ = 0;
   bool quit_ = false;
   bool paused_ = false;

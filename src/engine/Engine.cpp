@@ -46,7 +46,9 @@ Engine* Engine::Current() { return g_engine; }
 uint64_t Engine::frameCount() const { return Time::frameCount(); }
 
 void Engine::LogHookError(Component* c, const char* hook, const char* what) {
-  LogError(std::string("hook error: ") + hook + " on " + (c ? c->name() : std::string("?")) + " (" +
+  // A hook that throws once a frame would flood the log.
+  static LogThrottle throttle;
+  throttle.Error(std::string("hook error: ") + hook + " on " + (c ? c->name() : std::string("?")) + " (" +
            (c ? c->TypeName() : "?") + "): " + what);
 }
 

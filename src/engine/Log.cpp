@@ -8,6 +8,8 @@
 namespace engine {
 namespace {
 std::vector<std::string>* g_capture = nullptr;
+LogThrottle::Clock::time_point (*g_throttleClock)() = nullptr;
+LogThrottle* g_throttles = nullptr;  // plain pointers: throttles at namespace scope die in any order
 
 void Emit(int priority, std::string_view line) {
   if (g_capture) g_capture->emplace_back(line);
@@ -20,7 +22,51 @@ void Log(std::string_view line) { Emit(SDL_LOG_PRIORITY_INFO, line); }
 void LogWarning(std::string_view line) { Emit(SDL_LOG_PRIORITY_WARN, line); }
 void LogError(std::string_view line) { Emit(SDL_LOG_PRIORITY_ERROR, line); }
 
-LogCapture::LogCapture() { g_capture = new std::vector<std::string>(); }
+LogThrottle::LogThrottle(Clock::duration interval) : interval_(interval), next_(g_throttles) {
+  if (next_) next_->prev_ = this;
+  g_throttles = this;
+}
+
+LogThrottle::~LogThrottle() {
+  if (prev_) prev_->next_ = next_;
+  else g_throttles = next_;
+  if (next_) next_->prev_ = prev_;
+}
+
+void LogThrottle::ResetAll() {
+  for (LogThrottle* t = g_throttles; t; t = t->next_) {
+    t->last_.reset();
+    t->heldBack_ = 0;
+  }
+}
+
+void LogThrottle::SetClockForTests(Clock::time_point (*now)()) { g_throttleClock = now; }
+
+void LogThrottle::Emit(int priority, std::string_view line) {
+  Clock::time_point now = g_throttleClock ? g_throttleClock() : Clock::now();
+  if (last_ && now - *last_ < interval_) {
+    ++heldBack_;
+    return;
+  }
+  last_ = now;
+  if (heldBack_ == 0) {
+    engine::Emit(priority, line);
+    return;
+  }
+  std::string text(line);
+  text += " (and " + std::to_string(heldBack_) + " more like it held back)";
+  heldBack_ = 0;
+  engine::Emit(priority, text);
+}
+
+void LogThrottle::Log(std::string_view line) { Emit(SDL_LOG_PRIORITY_INFO, line); }
+void LogThrottle::Warning(std::string_view line) { Emit(SDL_LOG_PRIORITY_WARN, line); }
+void LogThrottle::Error(std::string_view line) { Emit(SDL_LOG_PRIORITY_ERROR, line); }
+
+LogCapture::LogCapture() {
+  g_capture = new std::vector<std::string>();
+  LogThrottle::ResetAll();
+}
 LogCapture::~LogCapture() {
   delete g_capture;
   g_capture = nullptr;

@@ -27,7 +27,8 @@ void MessageBroadcaster::RemoveOwner(const void* owner) {
 bool MessageBroadcaster::Broadcast(std::string_view message) {
   auto it = events_.find(message);
   if (it == events_.end() || it->second.Empty()) {
-    Log("message: no listener " + std::string(message));
+    static LogThrottle throttle;
+    throttle.Log("message: no listener " + std::string(message));
     return false;
   }
   it->second.Raise();

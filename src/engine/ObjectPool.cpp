@@ -41,7 +41,8 @@ void ObjectPool::CreatePool(const GameObject* prefab, int count, GameObject* hol
 GameObject* ObjectPool::Get(const GameObject* prefab, GameObject* parent, Vector3 localPosition, Vector3 localEuler) {
   Pool* pool = FindPool(prefab);
   if (!pool) {
-    LogWarning(std::string("pool: no pool for ") + (prefab ? prefab->name() : std::string("none")));
+    static LogThrottle throttle;  // a spawner asks every frame
+    throttle.Warning(std::string("pool: no pool for ") + (prefab ? prefab->name() : std::string("none")));
     return nullptr;
   }
   GameObject* obj = nullptr;

@@ -5,6 +5,11 @@
 #include "engine/Log.h"
 
 namespace engine {
+namespace {
+uint64_t g_nextSerial = 1;
+}  // namespace
+
+TextResources::TextResources(const DataFolders& folders) : folders_(folders), serial_(g_nextSerial++) {}
 
 std::optional<std::string> TextResources::Load(std::string_view name) const {
   for (const char* ext : {".json", ".txt"}) {

@@ -122,27 +122,33 @@ bool SetPolygon(b2PolygonShape& polygon, const b2Vec2* points, int count) {
   return true;
 }
 
-// Checks a shape as given, at unit scale; logs one line when it is unusable.
+// Checks a shape as given, at unit scale; logs one line when it is unusable. Here and below,
+// a bad value tends to come back every step (a body driven to NaN, a box sized from a broken
+// record), so each such complaint has a throttle of its own.
 bool ValidShape(const TriggerShape& shape) {
   if (auto* c = std::get_if<CircleShape>(&shape)) {
     if (Finite(c->center) && std::isfinite(c->radius) && c->radius > 0) return true;
-    LogError("TriggerWorld bad circle radius " + Num(c->radius));
+    static LogThrottle throttle;
+    throttle.Error("TriggerWorld bad circle radius " + Num(c->radius));
     return false;
   }
   if (auto* b = std::get_if<BoxShape>(&shape)) {
     if (Finite(b->center) && Finite(b->size) && b->size.x > 0 && b->size.y > 0) return true;
-    LogError("TriggerWorld bad box size " + Text(b->size));
+    static LogThrottle throttle;
+    throttle.Error("TriggerWorld bad box size " + Text(b->size));
     return false;
   }
   const auto& p = std::get<PolygonShape>(shape);
   if (p.count < 3 || p.count > kMaxPolygonPoints) {
-    LogError("TriggerWorld bad polygon count " + std::to_string(p.count));
+    static LogThrottle throttle;
+    throttle.Error("TriggerWorld bad polygon count " + std::to_string(p.count));
     return false;
   }
   std::array<b2Vec2, kMaxPolygonPoints> points{};
   for (int i = 0; i < p.count; ++i) {
     if (!Finite(p.points[i])) {
-      LogError("TriggerWorld bad polygon point " + Text(p.points[i]));
+      static LogThrottle throttle;
+      throttle.Error("TriggerWorld bad polygon point " + Text(p.points[i]));
       return false;
     }
     points[i] = ToB2(p.points[i]);
@@ -150,12 +156,15 @@ bool ValidShape(const TriggerShape& shape) {
   std::array<b2Vec2, kMaxPolygonPoints> hull{};
   int n = ConvexHull(points.data(), p.count, hull.data());
   if (n < 3) {
-    LogError("TriggerWorld degenerate polygon points " + std::to_string(p.count));
+    static LogThrottle throttle;
+    throttle.Error("TriggerWorld degenerate polygon points " + std::to_string(p.count));
     return false;
   }
-  if (n != p.count)
-    LogWarning("TriggerWorld polygon not convex, hull points " + std::to_string(n) + " of " +
-               std::to_string(p.count));
+  if (n != p.count) {
+    static LogThrottle throttle;
+    throttle.Warning("TriggerWorld polygon not convex, hull points " + std::to_string(n) + " of " +
+                     std::to_string(p.count));
+  }
   return true;
 }
 
@@ -442,7 +451,8 @@ TriggerWorld::~TriggerWorld() = default;
 
 BodyId TriggerWorld::CreateBody(const BodyDef& def) {
   if (!Finite(def.position) || !std::isfinite(def.rotation) || !Finite(def.velocity)) {
-    LogError("TriggerWorld bad body position " + Text(def.position));
+    static LogThrottle throttle;
+    throttle.Error("TriggerWorld bad body position " + Text(def.position));
     return {};
   }
   Impl& s = *impl_;
@@ -484,7 +494,8 @@ void TriggerWorld::SetBodyPose(BodyId id, Vector2 position, float rotation) {
   Impl::Body* b = s.Find(id);
   if (!b) return;
   if (!Finite(position) || !std::isfinite(rotation)) {
-    LogError("TriggerWorld bad body position " + Text(position));
+    static LogThrottle throttle;
+    throttle.Error("TriggerWorld bad body position " + Text(position));
     return;
   }
   b->position = position;
@@ -510,7 +521,8 @@ void TriggerWorld::SetBodyVelocity(BodyId id, Vector2 velocity) {
   Impl::Body* b = impl_->Find(id);
   if (!b) return;
   if (!Finite(velocity)) {
-    LogError("TriggerWorld bad body velocity " + Text(velocity));
+    static LogThrottle throttle;
+    throttle.Error("TriggerWorld bad body velocity " + Text(velocity));
     return;
   }
   b->velocity = velocity;
@@ -533,7 +545,8 @@ ColliderId TriggerWorld::CreateCollider(const ColliderDef& def) {
     return {};
   }
   if (!Finite(def.transform)) {
-    LogError("TriggerWorld bad collider position " + Text(def.transform.position));
+    static LogThrottle throttle;
+    throttle.Error("TriggerWorld bad collider position " + Text(def.transform.position));
     return {};
   }
   if (!def.body.IsNull() && !s.Find(def.body)) {
@@ -602,7 +615,8 @@ void TriggerWorld::SetColliderTransform(ColliderId id, const Transform2D& transf
   Impl::Collider* c = s.Find(id);
   if (!c) return;
   if (!Finite(transform)) {
-    LogError("TriggerWorld bad collider position " + Text(transform.position));
+    static LogThrottle throttle;
+    throttle.Error("TriggerWorld bad collider position " + Text(transform.position));
     return;
   }
   bool rescaled = !(c->local.scale == transform.scale);
@@ -693,7 +707,8 @@ bool TriggerWorld::LayersCollide(int layerA, int layerB) const {
 
 void TriggerWorld::Step(float dt) {
   if (!std::isfinite(dt) || dt < 0) {
-    LogError("TriggerWorld bad step " + Num(dt));
+    static LogThrottle throttle;
+    throttle.Error("TriggerWorld bad step " + Num(dt));
     return;
   }
   Impl& s = *impl_;
@@ -759,7 +774,8 @@ int TriggerWorld::OverlapPoint(Vector2 point, std::vector<ColliderId>& out,
                                const QueryFilter& filter) const {
   out.clear();
   if (!Finite(point)) {
-    LogError("TriggerWorld bad query point " + Text(point));
+    static LogThrottle throttle;
+    throttle.Error("TriggerWorld bad query point " + Text(point));
     return 0;
   }
   const Impl& s = *impl_;
@@ -780,7 +796,8 @@ int TriggerWorld::OverlapPoint(Vector2 point, std::vector<ColliderId>& out,
 std::optional<CastHit> TriggerWorld::RayCast(Vector2 origin, Vector2 translation,
                                              const QueryFilter& filter) const {
   if (!Finite(origin) || !Finite(translation)) {
-    LogError("TriggerWorld bad ray " + Text(origin) + " " + Text(translation));
+    static LogThrottle throttle;
+    throttle.Error("TriggerWorld bad ray " + Text(origin) + " " + Text(translation));
     return std::nullopt;
   }
   if (translation.x * translation.x + translation.y * translation.y < 1e-12f) return std::nullopt;
@@ -810,7 +827,8 @@ std::optional<CastHit> TriggerWorld::ShapeCast(const TriggerShape& shape,
                                                const Transform2D& transform, Vector2 translation,
                                                const QueryFilter& filter) const {
   if (!Finite(transform) || !Finite(translation)) {
-    LogError("TriggerWorld bad shape cast " + Text(transform.position) + " " + Text(translation));
+    static LogThrottle throttle;
+    throttle.Error("TriggerWorld bad shape cast " + Text(transform.position) + " " + Text(translation));
     return std::nullopt;
   }
   if (!ValidShape(shape)) return std::nullopt;

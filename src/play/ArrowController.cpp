@@ -60,8 +60,24 @@ void ArrowController::SetArrowState(State v) {
   }
 }
 
+bool ArrowController::OutsideTheField() const {
+  if (fieldHalfWidth <= 0) return false;
+  engine::Vector3 p = transform().position();
+  if (std::fabs(p.x) > fieldHalfWidth + kFieldMargin) return true;
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return false;
+  float edge = camera->orthographicSize + kFieldMargin;
+  return std::fabs(p.y - camera->transform().position().y) > edge;
+}
+
 void ArrowController::Update() {
   if (arrowState == State::DEAD) return;
+  // A plane that got out of the field past every wall and trigger would fly for ever.
+  if (!circle && OutsideTheField()) {
+    engine::LogWarning("plane: left the play field, crashed");
+    SetArrowState(State::DEAD);
+    return;
+  }
   InputManager* input = InputManager::Instance();
   if (input && input->TouchDown() && currentRotationX) {
     if (engine::Rigidbody2D* body = rb.Get())
@@ -169,6 +185,7 @@ void ArrowController::ConfigArrow(int32_t id) {
 
 void ArrowController::StartRecord() {
   photo_stack.clear();
+  recordStride_ = 1;
   StopCoroutine("Record");
   StartCoroutine("Record", Record());
 }
@@ -176,12 +193,18 @@ void ArrowController::StartRecord() {
 void ArrowController::StopRecord() { StopCoroutine("Record"); }
 
 void ArrowController::CaptureArrow() {
+  if (photo_stack.size() >= kRecordLimit) {
+    size_t kept = 0;
+    for (size_t i = 0; i < photo_stack.size(); i += 2) photo_stack[kept++] = photo_stack[i];
+    photo_stack.erase(photo_stack.begin() + static_cast<std::ptrdiff_t>(kept), photo_stack.end());
+    recordStride_ *= 2;
+  }
   photo_stack.emplace_back(gameObject()->Self(), transform().position(), transform().eulerAngles());
 }
 
 engine::Routine ArrowController::Record() {
-  for (;;) {
-    CaptureArrow();
+  for (uint64_t frame = 0;; ++frame) {
+    if (frame % recordStride_ == 0) CaptureArrow();
     co_await engine::WaitForEndOfFrame{};
   }
 }
@@ -196,8 +219,7 @@ void ArrowController::SetRenderersOn(bool on) {
 }
 
 void ArrowController::Awake() {
-  // A flight of a few seconds fits, so recording allocates nothing frame by frame.
-  photo_stack.reserve(kRecordReserve);
+  photo_stack.reserve(kRecordLimit);
   if (auto* collider = GetComponent<engine::PolygonCollider2D>()) col2D = collider->Self<engine::PolygonCollider2D>();
   if (auto* detector = GetComponent<TriggerDetector>()) triggerDetector = detector->Self<TriggerDetector>();
   if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite_ = sprite->Self<engine::SpriteRenderer>();

@@ -83,7 +83,17 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   static constexpr engine::Vector3 kStartPosition{0, -7, 0};
   static constexpr engine::Vector3 kCameraStart{0, 0, -10};
   static constexpr const char* kShadowName = "ArrowShadow";
-  static constexpr size_t kRecordReserve = 600;
+  // The flight record holds at most this many snapshots (even): a longer flight keeps every
+  // second one from its launch on and records every second frame from then on, so the rewind
+  // still ends at the launch point. Reserved at creation, so recording never allocates.
+  static constexpr size_t kRecordLimit = 600;
+
+  // The play field, for a plane that has left it: half the distance between the side walls'
+  // centres (0: the scene has no field and nothing is checked), and how far past a wall, or
+  // past the view's top or bottom, a flying plane may go before it crashes.
+  float fieldHalfWidth = 0;
+  static constexpr float kFieldMargin = 2;
+  bool OutsideTheField() const;
 
   State ArrowState() const { return arrowState; }
   void SetArrowState(State v);
@@ -175,6 +185,8 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   engine::Ref<engine::SpriteRenderer> sprite_;
   engine::Ref<engine::SpriteRenderer> shadow_;
   engine::Ref<engine::SpriteTrail> trail_;
+  // Frames per snapshot of the running record: 1, doubled each time the record is halved.
+  uint32_t recordStride_ = 1;
 };
 
 }  // namespace orbit

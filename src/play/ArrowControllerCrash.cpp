@@ -58,7 +58,7 @@ void ArrowController::QuickPhoto::Play(float time) const {
 }
 
 bool ArrowController::IsAdsReady() const {
-  if (std::optional<vrel::AppInfo> info = vrel::AppInfo::Load(); info && info->no_use_ads) return true;
+  if (const vrel::AppInfo* info = vrel::AppInfo::Get(); info && info->no_use_ads) return true;
   vrel::AdsManager* ads = vrel::AdsManager::GetInstance();
   return ads->IsVedioReady() || ads->IsFullReady();
 }

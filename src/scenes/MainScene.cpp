@@ -376,7 +376,10 @@ void MainScene::AddField(engine::Engine& e, MainSceneObjects& out) {
   auto* cam = out.camera->AddComponent<CameraController>();
   cam->cameraMovingSpeed = kCameraMovingSpeed;
   cam->offset = kCameraOffset;
-  if (out.arrow) cam->arrow = out.arrow->Self<ArrowController>();
+  if (out.arrow) {
+    cam->arrow = out.arrow->Self<ArrowController>();
+    out.arrow->fieldHalfWidth = kWallX;
+  }
   cam->bg_back = out.backgrounds->bg_back;
   cam->bg_front = out.backgrounds->bg_front;
   out.cameraController = cam;

@@ -72,7 +72,7 @@ void UIController::TootleAdsScreen(bool flag, Action watch_ads_call, Action no_c
 
 void UIController::OnWatchAds() {
   vrel::AdsManager* ads = vrel::AdsManager::GetInstance();
-  std::optional<vrel::AppInfo> info = vrel::AppInfo::Load();
+  const vrel::AppInfo* info = vrel::AppInfo::Get();
   const bool adsOff = info && info->no_use_ads;
   const bool video = !adsOff && ads->IsVedioReady() && ads->CanShowVedioAds();
   if (!adsOff && !video && !ads->IsFullReady()) {

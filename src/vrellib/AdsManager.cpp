@@ -37,7 +37,7 @@ AdsManager* AdsManager::GetInstance() {
 }
 
 bool AdsManager::AdsOff() {
-  const std::optional<AppInfo> info = AppInfo::Load();
+  const AppInfo* info = AppInfo::Get();
   return info && info->no_use_ads;
 }
 
@@ -58,7 +58,7 @@ void AdsManager::Init() {
 }
 
 void AdsManager::LoadID() {
-  const std::optional<AppInfo> info = AppInfo::Load();
+  const AppInfo* info = AppInfo::Get();
   if (!info) {
     engine::LogWarning("AdsManager: no AppInfo, adverts on with the built-in ids");
     return;

@@ -49,6 +49,20 @@ void ReadEnum(const json& obj, const char* key, E& out, std::initializer_list<co
 }
 }  // namespace
 
+const AppInfo* AppInfo::Get() {
+  // Its users ask every frame; a damaged or huge record must not be parsed (and complained
+  // about) each time.
+  static uint64_t readFrom = 0;
+  static std::optional<AppInfo> record;
+  auto* text = engine::Services::Current().textResources;
+  if (!text) return nullptr;
+  if (readFrom != text->serial()) {
+    record = Load();
+    readFrom = text->serial();
+  }
+  return record ? &*record : nullptr;
+}
+
 std::optional<AppInfo> AppInfo::Load() {
   auto* text = engine::Services::Current().textResources;
   std::optional<std::string> body = text ? text->Load("AppInfo") : std::nullopt;

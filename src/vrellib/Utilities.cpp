@@ -64,14 +64,14 @@ void Utilities::CloseQuitDialog() {
 }
 
 void Utilities::RateApp() {
-  auto info = AppInfo::Load();
+  const AppInfo* info = AppInfo::Get();
   if (!info) return;
   if (engine::HostPlatform::IsAndroid()) Open(info->PLAYSTORE_LINK());
   else if (engine::HostPlatform::IsIOS()) Open(info->APPLE_STORE_URL());
 }
 
 void Utilities::OpenSocialPage() {
-  auto info = AppInfo::Load();
+  const AppInfo* info = AppInfo::Get();
   if (!info) {
     engine::Log("social page: no AppInfo");
     return;

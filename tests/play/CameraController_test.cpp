@@ -45,8 +45,10 @@ class CameraControllerTest : public playtest::PlayTest {
     arrow->circle = c->Self<orbit::CircleController>();
     arrow->SetArrowState(ArrowController::State::ON_CIRCLE);
   }
-  // The plane flying (standing still) at height y, having touched a border or not.
+  // The plane flying (standing still) at height y, having touched a border or not; it may
+  // stand far out of view, so the field's guard is off.
   void Fly(float y, std::optional<bool> outOfBorder) {
+    arrow->fieldHalfWidth = 0;
     arrow->SetArrowState(ArrowController::State::JUMPING);
     arrow->col2D->SetEnabled(false);
     arrow->transform().SetPosition({1, y, 0});

@@ -129,7 +129,8 @@ Texture::~Texture() {
 void Texture::UpdateRegion(int x, int y, int width, int height, const uint8_t* pixels) {
   if (!pixels || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > width_ ||
       y + height > height_) {
-    LogError("texture update-out-of-bounds " + name_);
+    static LogThrottle throttle;  // text is redrawn every frame
+    throttle.Error("texture update-out-of-bounds " + name_);
     return;
   }
   glBindTexture(GL_TEXTURE_2D, id_);
