@@ -1,10 +1,10 @@
 // Per-frame cost of polling web requests, the cost of a durable settings save and
 // of reading a hand-edited JSON file, and what a downloaded body costs its frame.
-#include "engine/AtomicFile.h"
-#include "engine/FileWriter.h"
-#include "engine/Json.h"
-#include "engine/Settings.h"
-#include "engine/WebClient.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/services/FileWriter.h"
+#include "engine/services/Json.h"
+#include "engine/services/Settings.h"
+#include "engine/services/WebClient.h"
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "FuzzQuiet.h"
-#include "engine/Json.h"
+#include "engine/services/Json.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::Quiet();

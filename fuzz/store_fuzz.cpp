@@ -9,7 +9,7 @@
 #include <string>
 
 #include "FuzzQuiet.h"
-#include "engine/Settings.h"
+#include "engine/services/Settings.h"
 
 namespace {
 std::string g_folder;

@@ -9,17 +9,17 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Application.h"
-#include "engine/Assets.h"
-#include "engine/HostPlatform.h"
-#include "engine/Log.h"
-#include "engine/ads/HouseAdverts.h"
-#include "engine/Random.h"
-#include "engine/ServiceHost.h"
-#include "engine/Settings.h"
-#include "engine/TerminationSignal.h"
-#include "engine/Time.h"
-#include "engine/ads/AdsConfig.h"
+#include "engine/app/Application.h"
+#include "engine/render/Assets.h"
+#include "engine/services/HostPlatform.h"
+#include "engine/core/Log.h"
+#include "engine/services/ads/HouseAdverts.h"
+#include "engine/core/Random.h"
+#include "engine/services/ServiceHost.h"
+#include "engine/services/Settings.h"
+#include "engine/app/TerminationSignal.h"
+#include "engine/core/Time.h"
+#include "engine/services/ads/AdsConfig.h"
 #include "scenes/SceneCatalog.h"
 #include "vrellib/Helper.h"
 

@@ -4,13 +4,13 @@
 #include <array>
 #include <string>
 
-#include "engine/AtomicFile.h"
-#include "engine/Collider2D.h"
-#include "engine/DataFolders.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Services.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/services/DataFolders.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/services/Services.h"
 #include "level/LevelFileReader.h"
 #include "level/LevelPieceController.h"
 #include "level/SideWalls.h"

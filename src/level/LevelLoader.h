@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Handle.h"
-#include "engine/ObjectPool.h"
+#include "engine/core/Handle.h"
+#include "engine/core/ObjectPool.h"
 #include "level/LevelPieceModel.h"
 #include "vrellib/Singleton.h"
 

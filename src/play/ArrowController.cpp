@@ -3,14 +3,14 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Camera.h"
-#include "engine/Collider2D.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/SpriteTrail.h"
-#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteTrail.h"
+#include "engine/core/Time.h"
 #include "play/CircleController.h"
 #include "play/GameManager.h"
 #include "play/InputManager.h"

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 #include "vrellib/Singleton.h"
 
 namespace engine {

@@ -2,16 +2,16 @@
 #include <optional>
 #include <utility>
 
-#include "engine/Camera.h"
-#include "engine/CameraShaker.h"
-#include "engine/Collider2D.h"
-#include "engine/Ease.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/ShockWave.h"
-#include "engine/Time.h"
-#include "engine/Tweens.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraShaker.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/tween/Ease.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ShockWave.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
 #include "play/ArrowController.h"
 
 #include "play/CameraController.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/Animator.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteRenderer.h"
 #include "play/ArrowController.h"
 
 namespace orbit {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Animator.h"
-#include "engine/GameObject.h"
-#include "engine/LineRenderer.h"
+#include "engine/render/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/LineRenderer.h"
 #include "play/CircleController.h"
 
 namespace orbit {

@@ -4,9 +4,9 @@
 // is not fading (the start circle never does).
 #include <optional>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 class Animator;

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "play/AchievementIds.h"
 #include "play/ScoreManager.h"
 #include "screens/UIController.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/Event.h"
+#include "engine/core/Event.h"
 #include "vrellib/Singleton.h"
 
 namespace orbit {

@@ -1,6 +1,6 @@
 #include "play/GameRecorder.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "play/ArrowController.h"
 #include "play/ScoreManager.h"
 

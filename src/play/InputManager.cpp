@@ -1,9 +1,9 @@
 #include "play/InputManager.h"
 
-#include "engine/HostPlatform.h"
-#include "engine/Input.h"
-#include "engine/Time.h"
-#include "engine/ads/HouseAdverts.h"
+#include "engine/services/HostPlatform.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/services/ads/HouseAdverts.h"
 #include "engine/ui/EventSystem.h"
 
 namespace orbit {

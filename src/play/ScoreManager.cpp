@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Services.h"
-#include "engine/Settings.h"
+#include "engine/core/Engine.h"
+#include "engine/services/Services.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
 #include "play/GameManager.h"
 #include "progress/GameData.h"

@@ -3,8 +3,8 @@
 // HUD one point at a time) and the stored best score.
 #include <cstdint>
 
-#include "engine/Handle.h"
-#include "engine/Routine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "play/GameManager.h"
 #include "vrellib/Singleton.h"
 

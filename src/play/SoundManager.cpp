@@ -1,10 +1,10 @@
 #include "play/SoundManager.h"
 
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/Services.h"
-#include "engine/Settings.h"
+#include "engine/services/Services.h"
+#include "engine/services/Settings.h"
 
 namespace orbit {
 

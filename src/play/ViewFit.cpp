@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace orbit {
 namespace {

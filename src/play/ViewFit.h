@@ -3,9 +3,9 @@
 // world's top and bottom, the piece killer further down, and the backgrounds large enough
 // to cover it. A screen narrower than the field fits the field's width and shows more
 // height, so these move out with the view's edges.
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 class Camera;

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/AnimationClip.h"
-#include "engine/Animator.h"
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/RenderSystem.h"
+#include "engine/render/AnimationClip.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/ShaderStore.h"
 #include "engine/ui/Button.h"

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Application.h"
-#include "engine/Engine.h"
-#include "play/AutoPilot.h"
+#include "engine/app/Application.h"
+#include "engine/core/Engine.h"
+#include "bot/AutoPilot.h"
 #include "play/GameRecorder.h"
 #include "play/ScoreManager.h"
 #include "progress/GameData.h"

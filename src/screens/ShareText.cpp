@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/Json.h"
-#include "engine/Log.h"
+#include "engine/services/Json.h"
+#include "engine/core/Log.h"
 #include "vrellib/AppInfo.h"
 #include "vrellib/GameIO.h"
 #include "vrellib/Helper.h"

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Animator.h"
-#include "engine/Engine.h"
-#include "engine/IAnalytics.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
-#include "engine/Tweens.h"
+#include "engine/render/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/services/IAnalytics.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

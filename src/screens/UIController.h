@@ -9,8 +9,8 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/Handle.h"
-#include "engine/Routine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/gfx/Sprite.h"
 #include "play/GameManager.h"
 #include "vrellib/Singleton.h"

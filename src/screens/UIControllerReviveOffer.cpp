@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "play/SoundManager.h"

@@ -1,9 +1,9 @@
 // Plane and effect selection and the unlock message of UIController.
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Tweens.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

@@ -1,9 +1,9 @@
 #include "services/AdsManager.h"
 
-#include "engine/Log.h"
-#include "engine/Services.h"
-#include "engine/Settings.h"
-#include "engine/ads/RewardedVideo.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/services/Settings.h"
+#include "engine/services/ads/RewardedVideo.h"
 #include "vrellib/AdsManager.h"
 
 namespace orbit {

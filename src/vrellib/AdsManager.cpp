@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "engine/HostPlatform.h"
-#include "engine/Log.h"
+#include "engine/services/HostPlatform.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Dialogs.h"
-#include "engine/ads/InterstitialAd.h"
-#include "engine/ads/RewardedVideo.h"
+#include "engine/services/ads/InterstitialAd.h"
+#include "engine/services/ads/RewardedVideo.h"
 #include "vrellib/AppInfo.h"
 #include "vrellib/Helper.h"
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Event.h"
-#include "engine/ads/AdRequest.h"
+#include "engine/core/Event.h"
+#include "engine/services/ads/AdRequest.h"
 #include "vrellib/NormalSingleton.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "vrellib/AnalyticsManager.h"
 
-#include "engine/IAnalytics.h"
-#include "engine/ICustomEvents.h"
-#include "engine/Services.h"
+#include "engine/services/IAnalytics.h"
+#include "engine/services/ICustomEvents.h"
+#include "engine/services/Services.h"
 #include "vrellib/AppInfo.h"
 
 namespace vrel {

@@ -1,10 +1,10 @@
 #include "vrellib/AppInfo.h"
 
-#include "engine/HostPlatform.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
-#include "engine/TextResources.h"
+#include "engine/services/HostPlatform.h"
+#include "engine/services/Json.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/services/TextResources.h"
 
 namespace vrel {
 namespace {

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/AtomicFile.h"
-#include "engine/FileWriter.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
-#include "engine/WebClient.h"
-#include "engine/WebRequest.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/services/FileWriter.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/services/WebClient.h"
+#include "engine/services/WebRequest.h"
 #include "vrellib/GameIO.h"
 
 namespace vrel {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class Text;

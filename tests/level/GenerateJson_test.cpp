@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Harness.h"
-#include "engine/Log.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Engine.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteRenderer.h"
 #include "level/LevelFileReader.h"
 
 using engine::GameObject;

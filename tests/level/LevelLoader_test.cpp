@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Collider2D.h"
-#include "engine/Log.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "level/LevelPieceController.h"
 #include "level/SideWalls.h"
 #include "level/StreamingFixture.h"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Collider2D.h"
-#include "engine/Log.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Settings.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/SpriteTrail.h"
-#include "engine/Time.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/services/Settings.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteTrail.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

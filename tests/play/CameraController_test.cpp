@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Collider2D.h"
-#include "engine/Engine.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/Time.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
 #include "play/PlayFixture.h"

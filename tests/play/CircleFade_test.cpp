@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/LineRenderer.h"
-#include "engine/Time.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/core/Time.h"
 #include "play/ArrowController.h"
-#include "play/AutoPilot.h"
+#include "bot/AutoPilot.h"
 #include "play/CircleController.h"
 #include "play/ReviveRun.h"
 #include "progress/GameData.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
-#include "engine/ads/AdsConfig.h"
-#include "engine/ads/HouseAdverts.h"
+#include "engine/core/Engine.h"
+#include "engine/services/ads/AdsConfig.h"
+#include "engine/services/ads/HouseAdverts.h"
 #include "play/ArrowController.h"
 #include "play/PlayFixture.h"
 #include "play/SpikeController.h"

@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "engine/Rigidbody2D.h"
-#include "engine/Screen.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/Screen.h"
+#include "engine/render/SpriteRenderer.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
 #include "play/ReviveRun.h"

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/ads/AdsConfig.h"
-#include "engine/ads/HouseAdverts.h"
-#include "engine/ObjectPool.h"
+#include "engine/core/Engine.h"
+#include "engine/services/ads/AdsConfig.h"
+#include "engine/services/ads/HouseAdverts.h"
+#include "engine/core/ObjectPool.h"
 #include "level/LevelLoader.h"
 #include "play/ArrowController.h"
 #include "play/CameraController.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Services.h"
-#include "engine/Settings.h"
-#include "engine/ads/HouseAdverts.h"
+#include "engine/services/Services.h"
+#include "engine/services/Settings.h"
+#include "engine/services/ads/HouseAdverts.h"
 #include "play/ArrowController.h"
 #include "play/GameManager.h"
 #include "play/ReviveRun.h"

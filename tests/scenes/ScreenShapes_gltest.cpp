@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Harness.h"
-#include "engine/RenderSystem.h"
-#include "engine/ServiceHost.h"
-#include "engine/TempFolder.h"
+#include "engine/render/Camera.h"
+#include "engine/app/Harness.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/services/ServiceHost.h"
+#include "support/TempFolder.h"
 #include "engine/gfx/Window.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/Harness.h"
-#include "engine/RenderSystem.h"
-#include "engine/ServiceHost.h"
-#include "engine/TempFolder.h"
+#include "engine/app/Harness.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/services/ServiceHost.h"
+#include "support/TempFolder.h"
 #include "engine/gfx/Window.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"

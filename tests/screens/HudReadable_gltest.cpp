@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Assets.h"
-#include "engine/Camera.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/SortingLayers.h"
+#include "engine/render/Assets.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SortingLayers.h"
 #include "engine/ui/Text.h"
 #include "scenes/ShapedScene.h"
 #include "screens/EffectController.h"

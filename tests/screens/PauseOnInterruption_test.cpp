@@ -2,9 +2,9 @@
 // background on its pause panel. The real main scene, with injected keys and taps.
 #include <gtest/gtest.h>
 
-#include "engine/HostPlatform.h"
-#include "engine/Input.h"
-#include "engine/Time.h"
+#include "engine/services/HostPlatform.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dialogs.h"
 #include "play/ArrowController.h"

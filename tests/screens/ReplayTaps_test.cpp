@@ -2,9 +2,9 @@
 // that comes too soon after it launches the new game's plane.
 #include <gtest/gtest.h>
 
-#include "engine/Animator.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Time.h"
+#include "engine/render/Animator.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/Harness.h"
-#include "engine/RenderSystem.h"
-#include "engine/ServiceHost.h"
-#include "engine/TempFolder.h"
+#include "engine/app/Harness.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/services/ServiceHost.h"
+#include "support/TempFolder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "play/GameManager.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/ads/HouseAdverts.h"
-#include "engine/ads/InterstitialAd.h"
+#include "engine/core/Log.h"
+#include "engine/services/ads/HouseAdverts.h"
+#include "engine/services/ads/InterstitialAd.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dialogs.h"
 #include "play/ReviveRun.h"

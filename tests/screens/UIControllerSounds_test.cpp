@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioService.h"
+#include "engine/audio/AudioSystem.h"
 #include "play/GameManager.h"
 #include "play/ScoreManager.h"
 #include "play/SoundManager.h"
@@ -30,7 +30,7 @@ class UIControllerSoundsTest : public screenstest::ScreensTest {
   // The clips started since the last call, by file name; a frame that started several
   // shows the last of them as many times.
   std::vector<std::string> Heard() {
-    engine::AudioService& audio = engine::AudioService::Get();
+    engine::AudioSystem& audio = engine::AudioSystem::Get();
     std::vector<std::string> out;
     const std::string name = std::filesystem::path(audio.lastPlayed()).filename();
     for (int i = seen_; i < audio.playCount(); ++i) out.push_back(name);

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animator.h"
-#include "engine/Log.h"
-#include "engine/Settings.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
+#include "engine/render/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/services/Settings.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/Time.h"
 #include "engine/ui/UiImage.h"
 #include "play/ArrowController.h"
 #include "play/BaseEffect.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/ads/InterstitialAd.h"
-#include "engine/ads/RewardedVideo.h"
+#include "engine/core/Log.h"
+#include "engine/services/ads/InterstitialAd.h"
+#include "engine/services/ads/RewardedVideo.h"
 #include "vrellib/AdsRun.h"
 
 using engine::AdsMode;

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Log.h"
-#include "engine/ServiceHost.h"
+#include "engine/core/Log.h"
+#include "engine/services/ServiceHost.h"
 #include "vrellib/AppInfo.h"
 
 using vrel::AppInfo;

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/FifoGuard.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
-#include "engine/Settings.h"
+#include "support/FifoGuard.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/services/Settings.h"
 #include "vrellib/ServiceRun.h"
 
 using engine::LogCapture;

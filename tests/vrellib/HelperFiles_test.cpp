@@ -6,10 +6,10 @@
 #include <string>
 #include <thread>
 
-#include "engine/FileWriter.h"
-#include "engine/Harness.h"
-#include "engine/WebClient.h"
-#include "engine/Log.h"
+#include "engine/services/FileWriter.h"
+#include "engine/app/Harness.h"
+#include "engine/services/WebClient.h"
+#include "engine/core/Log.h"
 #include "vrellib/GameIO.h"
 #include "vrellib/Helper.h"
 #include "vrellib/ServiceRun.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/AtomicFile.h"
+#include "engine/core/AtomicFile.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/gfx/ShaderStore.h"
 
-#include "engine/AtomicFile.h"
-#include "engine/Log.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/Shader.h"
 
 namespace engine {

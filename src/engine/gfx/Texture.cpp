@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/ImageFile.h"
 
 namespace engine {

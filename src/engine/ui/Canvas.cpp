@@ -4,9 +4,9 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
 #include "engine/gfx/SpriteBatch.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"

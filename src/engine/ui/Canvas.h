@@ -10,10 +10,10 @@
 // order, so what you see is the tree order.
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/RenderSystem.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

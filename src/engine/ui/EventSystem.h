@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/EngineSystem.h"
-#include "engine/Event.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 

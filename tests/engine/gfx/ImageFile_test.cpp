@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/Assets.h"
-#include "engine/Log.h"
-#include "engine/TempFolder.h"
+#include "engine/render/Assets.h"
+#include "engine/core/Log.h"
+#include "support/TempFolder.h"
 #include "support/BombPng.h"
 
 using engine::ImageFile;

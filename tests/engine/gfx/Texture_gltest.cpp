@@ -3,10 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteBatch.h"
-#include "engine/gfx/TextureStore.h"
+#include "engine/gfx/internal/TextureStore.h"
 #include "support/BombPng.h"
 #include "support/GlTestContext.h"
 
