@@ -17,9 +17,9 @@
 #include "play/CameraController.h"
 #include "play/CircleController.h"
 #include "play/GameManager.h"
+#include "play/GameScreens.h"
 #include "play/SoundManager.h"
 #include "play/SpikeController.h"
-#include "screens/UIController.h"
 #include "vrellib/AdsManager.h"
 #include "vrellib/AppInfo.h"
 #include "vrellib/CameraEffect.h"
@@ -125,7 +125,7 @@ void ArrowController::DecideRevive() {
 }
 
 void ArrowController::OfferRevive() {
-  UIController* ui = UIController::Instance();
+  GameScreens* ui = GameScreens::Find();
   if (!ui) {
     engine::LogWarning("crash: no UIController, no revive offer");
     DeclineRevive();
@@ -143,7 +143,7 @@ void ArrowController::OfferRevive() {
 }
 
 void ArrowController::AcceptRevive() {
-  if (UIController* ui = UIController::Instance()) ui->TootleAdsScreen(false, nullptr, nullptr);
+  if (GameScreens* ui = GameScreens::Find()) ui->TootleAdsScreen(false, nullptr, nullptr);
   ClearAdvertClosed();
   Wipe(kWipeClosed, kWipeOpen, nullptr);
   Relive();
