@@ -1,6 +1,6 @@
 #include "play/GameManager.h"
 
-#include "services/AdsManager.h"
+#include "play/AdsManager.h"
 
 #include <string>
 

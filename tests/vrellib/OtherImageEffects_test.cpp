@@ -4,8 +4,8 @@
 
 #include "engine/render/Camera.h"
 #include "engine/app/Harness.h"
-#include "play/GrayEffect.h"
-#include "play/GridEffect.h"
+#include "screens/GrayEffect.h"
+#include "screens/GridEffect.h"
 #include "vrellib/BSCEffect.h"
 #include "vrellib/HUEEffect.h"
 #include "vrellib/PixelEffect.h"

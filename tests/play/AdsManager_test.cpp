@@ -1,4 +1,4 @@
-#include "services/AdsManager.h"
+#include "play/AdsManager.h"
 
 #include <gtest/gtest.h>
 
