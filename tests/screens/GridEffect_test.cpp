@@ -10,18 +10,11 @@ using namespace engine;
 
 namespace {
 
-class GridEffectTest : public testing::Test {
- protected:
-  void SetUp() override {
-    cameraObject = h.engine().CreateGameObject("Main Camera");
-    cameraObject->SetTag("MainCamera");
-    cameraObject->AddComponent<Camera>();
-  }
+TEST(GridEffect, FlashcountFlipsEachFrameOnlyWhileFlashing) {
   Harness h;
-  GameObject* cameraObject = nullptr;
-};
-
-TEST_F(GridEffectTest, FlashcountFlipsEachFrameOnlyWhileFlashing) {
+  GameObject* cameraObject = h.engine().CreateGameObject("Main Camera");
+  cameraObject->SetTag("MainCamera");
+  cameraObject->AddComponent<Camera>();
   auto* grid = cameraObject->AddComponent<orbit::GridEffect>();
   EXPECT_EQ(grid->GridType(), 1);
   EXPECT_EQ(grid->GridColor(), Color(0, 0, 0, 1));
