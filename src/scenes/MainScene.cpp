@@ -35,7 +35,7 @@
 #include "play/ViewFit.h"
 #include "scenes/MainSceneUi.h"
 #include "screens/UIController.h"
-#include "services/AdsManager.h"
+#include "play/AdsManager.h"
 
 namespace orbit {
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "play/ArrowController.h"
-#include "play/BaseEffect.h"
+#include "screens/BaseEffect.h"
 #include "play/GameManager.h"
 #include "progress/GameData.h"
 #include "scenes/MainScene.h"

@@ -270,6 +270,11 @@ engine::Routine UIController::ShowCurrentScore(int points) {
   Show(currentProgressText, ProgressLine(target));
 }
 
+bool UIController::PauseScreenClosed() const {
+  engine::GameObject* panel = pausedScreen.Get();
+  return panel && !panel->activeSelf();
+}
+
 void UIController::ShowPauseScreen() {
   SetActive(mainScreenUI, false);
   SetActive(hud, false);

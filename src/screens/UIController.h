@@ -13,6 +13,7 @@
 #include "engine/core/Routine.h"
 #include "engine/gfx/Sprite.h"
 #include "play/GameManager.h"
+#include "play/GameScreens.h"
 #include "vrellib/Singleton.h"
 
 namespace engine {
@@ -25,10 +26,10 @@ class Text;
 
 namespace orbit {
 
-class UIController : public vrel::Singleton<UIController> {
+class UIController : public vrel::Singleton<UIController>, public GameScreens {
   ENGINE_COMPONENT(UIController)
  public:
-  using Action = std::function<void()>;
+  using Action = GameScreens::Action;
   // The mark on the plane button and the effect tile in force.
   static constexpr const char* kCheckmarkName = "Checkmark";
 
@@ -68,11 +69,12 @@ class UIController : public vrel::Singleton<UIController> {
   int now_rank = 100;
 
   // Screen flow (UIController.cpp).
-  void StartGame();
+  void StartGame() override;
   void UpdateUI(GameManager::State gameState);
   void ShowMainScreen();
   void ShowGameFinishedScreen();
-  void ShowPauseScreen();
+  void ShowPauseScreen() override;
+  bool PauseScreenClosed() const override;
   void ResumeGame();
   engine::Routine ShowCurrentScore(int score);
   void PlayButtonPressed();
@@ -95,7 +97,7 @@ class UIController : public vrel::Singleton<UIController> {
   void MarkChoices();
 
   // Revive offer (UIControllerReviveOffer.cpp).
-  void TootleAdsScreen(bool flag, Action watch_ads_call, Action no_call);
+  void TootleAdsScreen(bool flag, Action watch_ads_call, Action no_call) override;
   engine::Routine CountDown(Action callback);
 
   // Rank (UIControllerRank.cpp).

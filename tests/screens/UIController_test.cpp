@@ -13,7 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/UiImage.h"
 #include "play/ArrowController.h"
-#include "play/BaseEffect.h"
+#include "screens/BaseEffect.h"
 #include "play/GameManager.h"
 #include "play/InputManager.h"
 #include "play/ScoreManager.h"
