@@ -17,7 +17,9 @@
 #include "services/RankAddress.h"
 #include "support/GlTestContext.h"
 #include "support/RankServerRun.h"
+#include "progress/GameData.h"
 #include "vrellib/GameData.h"
+#include "vrellib/RankList.h"
 
 namespace {
 
@@ -47,11 +49,16 @@ TEST(RankPanelDrawn, PlayersRowIsRedAndTheBadgeShows) {
   }
   auto waitForList = [&] {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!run.ui->can_show_rank && std::chrono::steady_clock::now() < deadline) {
+    // The scene's own first query may still answer with the list from before the uploads.
+    auto full = [] {
+      auto list = orbit::GameData::rank_info ? vrel::RankList::Parse(*orbit::GameData::rank_info) : std::nullopt;
+      return list && list->size() == 14;
+    };
+    while (!(run.ui->can_show_rank && full()) && std::chrono::steady_clock::now() < deadline) {
       run.h.Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return run.ui->can_show_rank;
+    return run.ui->can_show_rank && full();
   };
   run.ui->GetRank();
   ASSERT_TRUE(waitForList());
@@ -82,6 +89,7 @@ TEST(RankPanelDrawn, PlayersRowIsRedAndTheBadgeShows) {
   EXPECT_EQ(Near(panel, rowScore(2), {255, 0, 0}, 120), 0);
   EXPECT_GT(Near(panel, rowScore(2), {255, 255, 255}, 90), 30) << "another row is not white";
   orbit::RankAddress::SetOverride("");
+  orbit::GameData::rank_info.reset();
   vrel::GameData::rank_info.reset();
 }
 

@@ -198,6 +198,7 @@ TEST_F(RankTest, LiveRankFollowsTheScoreAndHidesUntilTheNextList) {
   EXPECT_EQ(shown, (std::vector<std::string>{"100", "2", "2", "1", "1"}));
 
   ToGameOver(31);
+  ASSERT_TRUE(StepUntil([&] { return vrel::GameData::rank_info.has_value(); }));  // the upload is in
   ui->PlayButtonPressed();
   // The replay asks again, and the badge waits for the new list.
   EXPECT_FALSE(ui->can_show_rank);
