@@ -21,6 +21,7 @@
 #include "engine/core/Time.h"
 #include "engine/services/ads/AdsConfig.h"
 #include "scenes/SceneCatalog.h"
+#include "services/RankAddress.h"
 #include "vrellib/Helper.h"
 
 namespace {
@@ -36,7 +37,8 @@ const char* kHelp =
     "  --screenshot FILE     save the last frame as PNG\n"
     "  --report              print one JSON line at exit (frames, frame times, games, scores,\n"
     "                        best_score and progress as stored, revives_landed: revives whose\n"
-    "                        plane landed on a circle)\n"
+    "                        plane landed on a circle, rank: the live rank of the last game and\n"
+    "                        rank_list_size: the entries of the last rank list, null without one)\n"
     "  --autoplay            the bot plays: launches, revives once a game, closes adverts, replays\n"
     "  --autoplay-skill S    0..1 (default 0.8): the share of rides on which the bot taps at the\n"
     "                        right moment; on the others it taps at a moment that crashes\n"
@@ -45,6 +47,8 @@ const char* kHelp =
     "  --lang en|zh          the device language\n"
     "  --gameservices MODE   'offline' makes the game-services sign-in fail\n"
     "  --ads MODE            adverts 'fill' always, never ('nofill'), or 'fail' with network errors\n"
+    "  --rank-server URL     the rank server's base address (http:// or https://), instead of\n"
+    "                        \"rank_server\" in the data folder's AppInfo.json\n"
     "  --scene NAME          start in this scene instead of the start-up scene; 'list' prints\n"
     "                        every scene with one line each (the sandboxes play by themselves\n"
     "                        under --autoplay)\n"
@@ -152,6 +156,11 @@ int main(int argc, char** argv) {
     } else if (a == "--ads") {
       if (!engine::AdsConfig::SetCommandLineOverride(next("--ads"))) {
         std::fprintf(stderr, "orbitleap: --ads wants fill, nofill or fail\n");
+        return 2;
+      }
+    } else if (a == "--rank-server") {
+      if (!orbit::RankAddress::SetOverride(next("--rank-server"))) {
+        std::fprintf(stderr, "orbitleap: --rank-server wants an http:// or https:// address\n");
         return 2;
       }
     } else if (a == "--scene") {

@@ -7,13 +7,17 @@
 //   UIControllerReviveOffer.cpp  the revive offer and its count-down
 //   UIControllerRank.cpp         rank queries and the live rank badge
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/gfx/Sprite.h"
 #include "play/GameManager.h"
 #include "play/GameScreens.h"
+#include "vrellib/RankList.h"
 #include "vrellib/Singleton.h"
 
 namespace engine {
@@ -100,9 +104,17 @@ class UIController : public vrel::Singleton<UIController>, public GameScreens {
   void TootleAdsScreen(bool flag, Action watch_ads_call, Action no_call) override;
   engine::Routine CountDown(Action callback);
 
-  // Rank (UIControllerRank.cpp).
+  // Rank (UIControllerRank.cpp). The live rank counts at most this many places; 100
+  // means "not in the list".
+  static constexpr int kRankPlaces = 100;
+  static constexpr float kRankButtonGrowSeconds = 0.3f;
   void GetRank();
   void UpdateRank();
+  // The rank list handler: keeps the body for the live rank and the rank panel.
+  void OnRankInfo(const std::string& body);
+  // The refresh after a game: the score upload, then the query that fills the library's
+  // store, then rank_btn grows. Only the latest refresh grows it.
+  void RefreshRank(int points);
 
   void Start() override;
   void Update() override;
@@ -119,6 +131,11 @@ class UIController : public vrel::Singleton<UIController>, public GameScreens {
   void OnCloseAds();
   void OnAdsClosed();
   ReviveOffer reviveOffer_;
+  // The rank list as last parsed, and the text it came from: parsed again only on change.
+  const std::optional<std::vector<vrel::RankList::Entry>>& RankEntries();
+  std::optional<std::string> rankParsedFrom_;
+  std::optional<std::vector<vrel::RankList::Entry>> rankEntries_;
+  int rankRefresh_ = 0;
 };
 
 }  // namespace orbit

@@ -95,7 +95,7 @@ std::string EngineGroupViolation(const std::filesystem::path& rel, const std::st
 // The play code reaches the screens through GameScreens, the screens reach the scenes never.
 const std::vector<std::set<std::string>>& GameTiers() {
   static const std::vector<std::set<std::string>> tiers = {
-      {"level", "progress", "play"},
+      {"level", "progress", "play", "services"},
       {"screens"},
       {"bot"},
       {"scenes"},

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class WebForm;
+class WebForm;  // engine/services/WebForm.h
 
 struct WebClientDef {
   std::size_t maxBodyBytes = 16u * 1024u * 1024u;  // a longer body ends the request with an error
