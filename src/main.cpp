@@ -34,9 +34,13 @@ const char* kHelp =
     "  --seed N              seed for every random choice; with --fixed-dt a run repeats exactly\n"
     "  --window WxH          window size in points (default 450x800)\n"
     "  --screenshot FILE     save the last frame as PNG\n"
+    "  --frame-log FILE      one line per frame: its number, milliseconds, screens of pixels\n"
+    "                        drawn, and what it did (textures uploaded, shaders compiled,\n"
+    "                        level pieces laid out, glyphs added)\n"
     "  --report              print one JSON line at exit (frames, frame times, games, scores,\n"
     "                        best_score and progress as stored, revives_landed: revives whose\n"
-    "                        plane landed on a circle)\n"
+    "                        plane landed on a circle, rss_mb: peak memory, the live textures\n"
+    "                        and render targets with their megabytes)\n"
     "  --autoplay            the bot plays: launches, revives once a game, closes adverts, replays\n"
     "  --autoplay-skill S    0..1 (default 0.8): the share of rides on which the bot taps at the\n"
     "                        right moment; on the others it taps at a moment that crashes\n"
@@ -139,6 +143,8 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--screenshot") {
       config.screenshot = next("--screenshot");
+    } else if (a == "--frame-log") {
+      config.frameLog = next("--frame-log");
     } else if (a == "--report") {
       config.report = true;
     } else if (a == "--assets") {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/FrameNotes.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/Texture.h"
 
@@ -51,6 +52,7 @@ bool GlyphAtlas::Add(const uint8_t* rgba, int width, int height, Slot& slot) {
   int y = pageSize_ - top - height;
   Page& page = pages_.back();
   page.texture->UpdateRegion(x, y, width, height, flipped_.data());
+  FrameNotes::Add("glyph");
   float size = float(pageSize_);
   slot.texture = page.texture.get();
   slot.uvMin = {x / size, y / size};

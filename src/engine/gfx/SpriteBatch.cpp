@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/core/Log.h"
@@ -37,6 +38,39 @@ void main() { gl_FragColor = texture2D(u_mainTex, v_texcoord) * v_color; }
 )";
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+// Area of a convex quad in clip space after clipping it to the [-1, 1] square, so a sprite
+// larger than the screen counts only what it covers.
+float ClippedArea(const std::array<Vector2, 4>& quad) {
+  std::array<Vector2, 12> a{}, b{};
+  int n = 4;
+  for (int i = 0; i < 4; ++i) a[size_t(i)] = quad[size_t(i)];
+  // One edge of the square at a time: axis 0 is x, 1 is y; side -1 or +1.
+  for (int edge = 0; edge < 4 && n > 0; ++edge) {
+    int axis = edge / 2;
+    float side = edge % 2 ? 1.f : -1.f;
+    auto inside = [&](Vector2 p) { return (axis ? p.y : p.x) * side <= 1.f; };
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      Vector2 p = a[size_t(i)], q = a[size_t((i + 1) % n)];
+      bool pin = inside(p), qin = inside(q);
+      if (pin) b[size_t(m++)] = p;
+      if (pin != qin && m < 12) {
+        float pv = axis ? p.y : p.x, qv = axis ? q.y : q.x;
+        float t = (side - pv) / (qv - pv);
+        b[size_t(m++)] = Vector2{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+      }
+    }
+    n = m;
+    a = b;
+  }
+  float twice = 0;
+  for (int i = 0; i < n; ++i) {
+    Vector2 p = a[size_t(i)], q = a[size_t((i + 1) % n)];
+    twice += p.x * q.y - q.x * p.y;
+  }
+  return std::abs(twice) * 0.5f;
+}
 
 }  // namespace
 
@@ -76,6 +110,10 @@ SpriteBatch::~SpriteBatch() {
 void SpriteBatch::Begin(const Matrix4& viewProjection) {
   if (!vertices_.empty()) Flush();
   viewProjection_ = viewProjection;
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  // Clip space is 2 by 2: a quarter of the viewport's pixels per unit of clip area.
+  pixelsPerClipArea_ = 0.25f * float(viewport[2]) * float(viewport[3]);
 }
 
 void SpriteBatch::Draw(const Sprite& sprite, const Matrix4& model, Color color, bool flipX,
@@ -98,7 +136,14 @@ void SpriteBatch::DrawQuad(const Texture* texture, const std::array<Vector2, 4>&
                           {uvMin.x, uvMax.y}};
   for (int i = 0; i < 4; ++i)
     vertices_.push_back(Vertex{corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, r, g, b, a});
-  RenderStats::Current().quads++;
+  RenderStats& stats = RenderStats::Current();
+  stats.quads++;
+  std::array<Vector2, 4> clip;
+  const float* m = viewProjection_.m;
+  for (int i = 0; i < 4; ++i)
+    clip[size_t(i)] = {m[0] * corners[i].x + m[4] * corners[i].y + m[12],
+                       m[1] * corners[i].x + m[5] * corners[i].y + m[13]};
+  stats.AddPixels(ClippedArea(clip) * pixelsPerClipArea_, true);
 }
 
 void SpriteBatch::Flush() {

@@ -64,6 +64,7 @@ class SpriteBatch {
   int viewProjectionLocation_ = -1;
   int mainTexLocation_ = -1;
   Matrix4 viewProjection_;
+  float pixelsPerClipArea_ = 0;
   std::vector<Vertex> vertices_;
   std::vector<Run> runs_;
 };

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/FrameNotes.h"
 #include "engine/core/Log.h"
+#include <string>
 #include "engine/gfx/ImageFile.h"
 
 namespace engine {
@@ -31,6 +33,11 @@ std::vector<uint8_t> ToPremultipliedBottomUp(const uint8_t* rgba, int width, int
   }
   return out;
 }
+
+int g_liveTextures = 0;
+size_t g_liveTextureBytes = 0;
+
+size_t StorageBytes(int width, int height) { return size_t(width) * size_t(height) * 4; }
 
 int MaxTextureSize() {
   GLint size = 0;
@@ -57,6 +64,12 @@ std::shared_ptr<Texture> Texture::Upload(const uint8_t* pixels, int width, int h
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->width_, texture->height_, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, pixels);
+  if (FrameNotes::Enabled())
+    FrameNotes::Add("texture", texture->name_ + " " + std::to_string(texture->width_) + "x" +
+                                   std::to_string(texture->height_));
+  texture->counted_ = true;
+  ++g_liveTextures;
+  g_liveTextureBytes += StorageBytes(texture->width_, texture->height_);
   return texture;
 }
 
@@ -124,7 +137,14 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
 
 Texture::~Texture() {
   if (id_) glDeleteTextures(1, &id_);
+  if (counted_) {
+    --g_liveTextures;
+    g_liveTextureBytes -= StorageBytes(width_, height_);
+  }
 }
+
+int Texture::LiveCount() { return g_liveTextures; }
+size_t Texture::LiveBytes() { return g_liveTextureBytes; }
 
 void Texture::UpdateRegion(int x, int y, int width, int height, const uint8_t* pixels) {
   if (!pixels || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > width_ ||
@@ -139,10 +159,12 @@ void Texture::UpdateRegion(int x, int y, int width, int height, const uint8_t* p
 }
 
 void Texture::Reallocate(int width, int height) {
+  if (counted_) g_liveTextureBytes -= StorageBytes(width_, height_);
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   glBindTexture(GL_TEXTURE_2D, id_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  if (counted_) g_liveTextureBytes += StorageBytes(width_, height_);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // A GL texture. Every texture holds PREMULTIPLIED alpha and is stored bottom row first,
 // so UV (0,0) is the bottom-left of the image for files, atlases and render targets alike.
 // Draw with glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); SpriteBatch does.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +35,10 @@ class Texture {
   const std::string& Name() const { return name_; }
   bool IsPlaceholder() const { return placeholder_; }
 
+  // Every texture alive now (render targets' colour included) and its storage: 4 bytes a pixel.
+  static int LiveCount();
+  static size_t LiveBytes();
+
   // Premultiplied RGBA, rows bottom first, into the rectangle at (x, y) from the bottom-left.
   void UpdateRegion(int x, int y, int width, int height, const uint8_t* premultipliedRgba);
   // New storage of another size; contents are undefined afterwards. Sizes below 1 become 1.
@@ -49,6 +54,7 @@ class Texture {
   int height_ = 0;
   std::string name_;
   bool placeholder_ = false;
+  bool counted_ = false;
 };
 
 }  // namespace engine

@@ -97,6 +97,7 @@ void RenderSystem::DrawWorld(Camera* camera, RenderTarget& target) {
     bool outside = b.x > view.x + view.width || b.x + b.width < view.x || b.y > view.y + view.height ||
                    b.y + b.height < view.y;
     if (outside) continue;
+    RenderStats::Current().group = drawGroupOf ? drawGroupOf(*r) : 0;
     engine_.SafeCall(r, "Draw", [&] { r->Draw(*batch_); });
   }
   batch_->End();
@@ -130,6 +131,7 @@ void RenderSystem::Render() {
     RenderTarget& world = ScratchTarget(0, w, h);
     DrawWorld(camera, world);
     RenderTarget* src = &world;
+    RenderStats::Current().group = kPassGroup;
     for (size_t i = 0; i < effects->size(); ++i) {
       Component* c = (*effects)[i];
       bool last = i + 1 == effects->size();
@@ -143,6 +145,7 @@ void RenderSystem::Render() {
   std::sort(overlays_.begin(), overlays_.end(),
             [](const OverlayDrawer* a, const OverlayDrawer* b) { return a->OverlayOrder() < b->OverlayOrder(); });
   screen.Bind();
+  RenderStats::Current().group = kOverlayGroup;
   for (size_t i = 0; i < overlays_.size(); ++i) overlays_[i]->DrawOverlay(*batch_, w, h);
   lastDrawCalls = RenderStats::Current().drawCalls;
   rendered_ = true;

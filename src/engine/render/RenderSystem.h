@@ -68,6 +68,13 @@ class RenderSystem : public EngineSystem {
 
   int lastDrawCalls = 0;
 
+  // Which RenderStats group a world renderer's pixels count to (benches and tools sort them
+  // by what they show); unset, every world draw counts to group 0. Image passes and
+  // overlays have groups of their own.
+  std::function<int(const Renderer&)> drawGroupOf;
+  static constexpr int kPassGroup = 14;
+  static constexpr int kOverlayGroup = 15;
+
  private:
   void DrawWorld(Camera* camera, RenderTarget& target);
   RenderTarget& ScratchTarget(int index, int width, int height);
