@@ -56,6 +56,7 @@ const char* const kLayerNames[kLayerCount] = {"other", "backgrounds", "walls", "
 int LayerOf(const engine::Renderer& r) {
   std::string_view type = r.TypeName();
   if (type == "SpriteTrailRenderer") return kTrail;
+  if (type == "CrossFadeRenderer") return kBackgrounds;
   if (type == "ParticleSystem") return kParticles;
   if (type == "LineRenderer") return kCircles;  // the circles' fading rims
   if (const auto* sprite = dynamic_cast<const engine::SpriteRenderer*>(&r); sprite && sprite->sprite.texture) {
@@ -188,8 +189,13 @@ int RunGame(const Options& o) {
       gameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
       const engine::RenderStats& stats = engine::RenderStats::Current();
       double screen = double(app.window()->DrawableWidth()) * app.window()->DrawableHeight();
+      // In play: a game under way with the plane on screen (riding or flying), so not the
+      // crash, the revive offer, an advert or the game-over screen.
       const orbit::GameManager* gm = orbit::GameManager::Instance();
-      bool playing = gm && gm->GameState() == orbit::GameManager::State::Playing;
+      const engine::GameObject* plane = app.engine().FindWithTag("Player");
+      const auto* planeSprite = plane ? plane->GetComponent<engine::SpriteRenderer>() : nullptr;
+      bool playing = gm && gm->GameState() == orbit::GameManager::State::Playing && planeSprite &&
+                     planeSprite->isActiveAndEnabled() && planeSprite->visible();
       inPlay += playing;
       total.push_back(stats.pixels / screen);
       if (playing) totalInPlay.push_back(stats.pixels / screen);

@@ -54,6 +54,10 @@ class MainScene {
 
   // The whole scene as the game runs it: Populate, then AddField.
   static void Build(engine::Engine& engine);
+  // Compiles every effect shader and loads every image the game draws in play (the four
+  // backgrounds, the house advert cards), so the first game never waits on one. Does nothing
+  // without a GL context; a start-up scene may call it before the main scene loads.
+  static void PrepareDrawing();
   static MainSceneObjects BuildGame(engine::Engine& engine);
   // The play core alone: camera, borders, plane, start circle, templates, managers. Tests of
   // the plane and circles place their own field on it.

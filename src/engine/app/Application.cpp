@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <sys/resource.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -45,6 +48,12 @@ bool Application::Init() {
   // Past the file size limit a write fails with EFBIG instead of killing the process: the
   // store and the logs report it as any other write error and the game goes on.
   std::signal(SIGXFSZ, SIG_IGN);
+#ifdef __GLIBC__
+  // Image-sized blocks (decoded pictures, the software GL's textures) get their own mappings,
+  // handed back when freed. glibc otherwise raises this threshold after the first large free
+  // and serves later ones from the heap, which keeps the freed space resident.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   if (config_.headless) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/FrameNotes.h"
@@ -15,14 +16,17 @@ namespace engine {
 namespace {
 
 // Flips rows and premultiplies in one pass: source top-first straight, result bottom-first.
+// `opaque` tells whether every pixel's alpha is 255.
 std::vector<uint8_t> ToPremultipliedBottomUp(const uint8_t* rgba, int width, int height,
-                                             size_t pitch) {
+                                             size_t pitch, bool& opaque) {
   std::vector<uint8_t> out(static_cast<size_t>(width) * height * 4, 0);
+  unsigned minAlpha = 255;
   for (int y = 0; y < height; ++y) {
     const uint8_t* src = rgba + static_cast<size_t>(height - 1 - y) * pitch;
     uint8_t* dst = out.data() + static_cast<size_t>(y) * width * 4;
     for (int x = 0; x < width; ++x) {
       unsigned a = src[x * 4 + 3];
+      minAlpha = std::min(minAlpha, a);
       // (c * a + 127) / 255, rounded, without a division per channel.
       for (int c = 0; c < 3; ++c) {
         unsigned v = src[x * 4 + c] * a + 128;
@@ -31,6 +35,7 @@ std::vector<uint8_t> ToPremultipliedBottomUp(const uint8_t* rgba, int width, int
       dst[x * 4 + 3] = static_cast<uint8_t>(a);
     }
   }
+  opaque = minAlpha == 255;
   return out;
 }
 
@@ -38,6 +43,35 @@ int g_liveTextures = 0;
 size_t g_liveTextureBytes = 0;
 
 size_t StorageBytes(int width, int height) { return size_t(width) * size_t(height) * 4; }
+
+// In place: rows flipped to bottom first and colour premultiplied, one pass over the image.
+bool PremultiplyAndFlipInPlace(uint8_t* rgba, int width, int height, size_t pitch) {
+  unsigned minAlpha = 255;
+  auto premultiplyRow = [&](uint8_t* row) {
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = row + x * 4;
+      unsigned a = p[3];
+      minAlpha = std::min(minAlpha, a);
+      for (int c = 0; c < 3; ++c) {
+        unsigned v = p[c] * a + 128;
+        p[c] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
+      }
+    }
+  };
+  size_t rowBytes = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> swap(rowBytes);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* top = rgba + static_cast<size_t>(y) * pitch;
+    uint8_t* bottom = rgba + static_cast<size_t>(height - 1 - y) * pitch;
+    std::memcpy(swap.data(), top, rowBytes);
+    std::memmove(top, bottom, rowBytes);
+    std::memcpy(bottom, swap.data(), rowBytes);
+    premultiplyRow(top);
+    premultiplyRow(bottom);
+  }
+  if (height % 2) premultiplyRow(rgba + static_cast<size_t>(height / 2) * pitch);
+  return minAlpha == 255;
+}
 
 int MaxTextureSize() {
   GLint size = 0;
@@ -79,8 +113,11 @@ std::shared_ptr<Texture> Texture::FromPixels(const uint8_t* rgba, int width, int
     LogError("texture bad-pixels " + name);
     return Placeholder();
   }
-  auto premultiplied = ToPremultipliedBottomUp(rgba, width, height, static_cast<size_t>(width) * 4);
-  return Upload(premultiplied.data(), width, height, std::move(name), filter);
+  bool opaque = false;
+  auto premultiplied = ToPremultipliedBottomUp(rgba, width, height, static_cast<size_t>(width) * 4, opaque);
+  auto texture = Upload(premultiplied.data(), width, height, std::move(name), filter);
+  texture->opaque_ = opaque;
+  return texture;
 }
 
 std::shared_ptr<Texture> Texture::CreateEmpty(int width, int height, std::string name,
@@ -101,6 +138,7 @@ std::shared_ptr<Texture> Texture::Placeholder() {
     }
   auto texture = Upload(pixels.data(), kSize, kSize, "placeholder", Filter::Nearest);
   texture->placeholder_ = true;
+  texture->opaque_ = true;
   return texture;
 }
 
@@ -126,13 +164,25 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     SDL_FreeSurface(rgba);
     return Placeholder();
   }
+  // The converted copy is ours: premultiplied and flipped where it lies, uploaded, freed, so a
+  // large image costs one decoded copy at a time and none once it is on the GPU.
   SDL_LockSurface(rgba);
-  auto premultiplied = ToPremultipliedBottomUp(static_cast<const uint8_t*>(rgba->pixels), rgba->w,
-                                               rgba->h, static_cast<size_t>(rgba->pitch));
+  auto* pixels = static_cast<uint8_t*>(rgba->pixels);
+  bool opaque = PremultiplyAndFlipInPlace(pixels, rgba->w, rgba->h, static_cast<size_t>(rgba->pitch));
+  std::shared_ptr<Texture> texture;
+  if (static_cast<size_t>(rgba->pitch) == static_cast<size_t>(rgba->w) * 4) {
+    texture = Upload(pixels, rgba->w, rgba->h, path, Filter::Linear);
+  } else {  // padded rows: ES 2.0 has no row length, so pack them
+    std::vector<uint8_t> packed(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    for (int y = 0; y < rgba->h; ++y)
+      std::memcpy(&packed[static_cast<size_t>(y) * rgba->w * 4], pixels + static_cast<size_t>(y) * rgba->pitch,
+                  static_cast<size_t>(rgba->w) * 4);
+    texture = Upload(packed.data(), rgba->w, rgba->h, path, Filter::Linear);
+  }
   SDL_UnlockSurface(rgba);
-  int width = rgba->w, height = rgba->h;
   SDL_FreeSurface(rgba);
-  return Upload(premultiplied.data(), width, height, path, Filter::Linear);
+  texture->opaque_ = opaque;
+  return texture;
 }
 
 Texture::~Texture() {
@@ -153,6 +203,7 @@ void Texture::UpdateRegion(int x, int y, int width, int height, const uint8_t* p
     throttle.Error("texture update-out-of-bounds " + name_);
     return;
   }
+  opaque_ = false;  // the new pixels may let something through
   glBindTexture(GL_TEXTURE_2D, id_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);

@@ -34,6 +34,9 @@ class Texture {
   int Height() const { return height_; }
   const std::string& Name() const { return name_; }
   bool IsPlaceholder() const { return placeholder_; }
+  // Every pixel's alpha was 255 when it was made from pixels: drawn at full alpha it may skip
+  // blending. Storage made empty (targets, atlases) is never opaque.
+  bool IsOpaque() const { return opaque_; }
 
   // Every texture alive now (render targets' colour included) and its storage: 4 bytes a pixel.
   static int LiveCount();
@@ -55,6 +58,7 @@ class Texture {
   std::string name_;
   bool placeholder_ = false;
   bool counted_ = false;
+  bool opaque_ = false;
 };
 
 }  // namespace engine

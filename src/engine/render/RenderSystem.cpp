@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <array>
 
 #include "engine/render/Camera.h"
 #include "engine/core/Engine.h"
@@ -10,7 +11,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/FrameNotes.h"
 #include "engine/gfx/Blitter.h"
+#include "engine/gfx/Material.h"
+#include "engine/gfx/Shader.h"
 #include "engine/gfx/RenderStats.h"
 #include "engine/gfx/RenderTarget.h"
 #include "engine/gfx/ShaderStore.h"
@@ -77,6 +81,37 @@ RenderTarget& RenderSystem::ScratchTarget(int index, int width, int height) {
   if (!t) t = RenderTarget::Create(width, height);
   else t->Resize(width, height);
   return *t;
+}
+
+void RenderSystem::DrawEachQuadKind(RenderTarget& target) {
+  target.Bind();
+  batch_->Begin(Matrix4::Identity());
+  const std::array<Vector2, 4> corners = {Vector2{-1, -1}, Vector2{-0.99f, -1}, Vector2{-0.99f, -0.99f},
+                                          Vector2{-1, -0.99f}};
+  batch_->DrawQuad(nullptr, corners, {0, 0}, {1, 1}, Color{1, 1, 1, 0.5f});  // blended
+  batch_->DrawQuad(nullptr, corners, {0, 0}, {1, 1}, Color::White());        // opaque
+  batch_->DrawCrossFade(nullptr, nullptr, corners, {0, 0}, {1, 1}, 0.5f);
+  batch_->End();
+}
+
+void RenderSystem::Prepare(std::span<const std::string> shaderNames, std::span<const std::string> texturePaths) {
+  if (!window_) return;
+  for (const std::string& path : texturePaths) textures_->Get(path);
+  RenderTarget& screen = window_->Screen();
+  int w = screen.Width(), h = screen.Height();
+  if (w <= 0 || h <= 0) return;
+  RenderTarget& scratch = ScratchTarget(0, w, h);
+  DrawEachQuadKind(screen);
+  DrawEachQuadKind(scratch);
+  blitter_->Blit(scratch, screen, nullptr);
+  for (const std::string& name : shaderNames) {
+    std::shared_ptr<Shader> shader = shaders_->Find(name);
+    if (!shader || !shader->IsValid()) continue;
+    Material material(shader);
+    blitter_->Blit(scratch, screen, &material);
+  }
+  FrameNotes::Add("prepared", std::to_string(shaderNames.size()) + " shaders " +
+                                  std::to_string(texturePaths.size()) + " textures");
 }
 
 void RenderSystem::DrawWorld(Camera* camera, RenderTarget& target) {
