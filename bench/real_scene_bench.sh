@@ -54,8 +54,8 @@ print(f"peak rss: drawing {game['rss_mb']:.1f} MB, bare context {bare['rss_mb']:
 rows = []
 for line in open(f"{work}/frames.log"):
     if line.startswith("#"): continue
-    parts = line.rstrip("\n").split(" ", 3)
-    rows.append((int(parts[0]), float(parts[1]), parts[3] if len(parts) > 3 else ""))
+    parts = line.rstrip("\n").split(" ", 4)
+    rows.append((int(parts[0]), float(parts[1]), parts[4] if len(parts) > 4 else ""))
 started = next((f for f, _, n in rows if "state Playing" in n), None)
 after = [(f, ms, n) for f, ms, n in rows if started is not None and f > started]
 median = statistics.median(ms for _, ms, _ in after) if after else 0

@@ -35,7 +35,7 @@ const char* kHelp =
     "  --window WxH          window size in points (default 450x800)\n"
     "  --screenshot FILE     save the last frame as PNG\n"
     "  --frame-log FILE      one line per frame: its number, milliseconds, screens of pixels\n"
-    "                        drawn, and what it did (textures uploaded, shaders compiled,\n"
+    "                        drawn, peak memory in MB so far, and what it did (textures uploaded, shaders compiled,\n"
     "                        level pieces laid out, glyphs added)\n"
     "  --report              print one JSON line at exit (frames, frame times, games, scores,\n"
     "                        best_score and progress as stored, revives_landed: revives whose\n"

@@ -1,5 +1,6 @@
 #include "scenes/MainScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/render/Animator.h"
@@ -10,6 +11,7 @@
 #include "engine/render/CrossFadeRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShockWave.h"
+#include "engine/core/Screen.h"
 #include "engine/services/ads/HouseAdverts.h"
 #include "vrellib/Helper.h"
 #include "engine/core/Engine.h"
@@ -420,17 +422,24 @@ void MainScene::PrepareDrawing() {
   // The shock wave and the circle wipe of a crash, and the colour effects a player can pick.
   const std::vector<std::string> shaders = {engine::ShockWave::kDefaultShader, "Vrel/CircleEffect", "Game/GrayEffect",
                                             "Game/YellowEffect", "Game/DarkEffect", "Game/PencilEffect"};
-  std::vector<std::string> textures;
+  // Soft art kept at the size this screen shows it (at most the file's): a background's
+  // texels per unit over the screen's pixels per unit, a card fitted to the screen.
+  float w = float(engine::Screen::width()), h = float(engine::Screen::height());
+  float screenPixelsPerUnit = std::max(h / (2 * kOrthographicSize), w / kViewWidth);
+  float backgroundScale = std::min(1.f, screenPixelsPerUnit * kBackgroundScale / kBackgroundPixelsPerUnit);
+  float cardScale = std::min(1.f, std::max(w / kReferenceWidth, h / kReferenceHeight));
+  std::vector<engine::RenderSystem::TextureToPrepare> textures;
   for (int k = 1; k <= BgController::kImageCount; ++k)
-    textures.push_back(engine::Assets::PathOf(vrel::Helper::FormatKey(BgController::kImageKey, k)));
+    textures.push_back({engine::Assets::PathOf(vrel::Helper::FormatKey(BgController::kImageKey, k)), backgroundScale});
   if (engine::HouseAdverts* adverts = engine::HouseAdverts::Current())
-    for (const std::string& card : adverts->config().cards) textures.push_back(engine::Assets::PathOf(card));
+    for (const std::string& card : adverts->config().cards)
+      textures.push_back({engine::Assets::PathOf(card), cardScale});
   render->Prepare(shaders, textures);
 }
 
 void MainScene::Build(engine::Engine& e) {
+  PrepareDrawing();  // first: the scene's sprites then find their textures at the size kept
   BuildGame(e);
-  PrepareDrawing();
 }
 
 }  // namespace orbit

@@ -111,6 +111,10 @@ class MainScene {
   static constexpr float kStartWallsTop = -2;
   // Backgrounds: 7.2 x 12.8 units at scale 1, drawn large enough to fill the view while it shakes.
   static constexpr float kBackgroundScale = 1.3f;
+  static constexpr float kBackgroundPixelsPerUnit = 100;  // as the images are loaded
+  // The size the advert cards and backgrounds are drawn for.
+  static constexpr float kReferenceWidth = 720;
+  static constexpr float kReferenceHeight = 1280;
   // An interstitial after every third finished game (the first after the fourth).
   static constexpr int kShowAdAfterPlays = 3;
   // Canvas units of the 720x1280 reference.

@@ -143,18 +143,20 @@ void Application::OpenFrameLog() {
     LogError("frame-log cannot-open " + config_.frameLog);
     return;
   }
-  std::fputs("# frame ms screens-drawn notes\n", frameLog_);
+  std::fputs("# frame ms screens-drawn peak-rss-mb notes\n", frameLog_);
   FrameNotes::SetEnabled(true);
 }
 
-// "120 3.412 2.31 texture bg/bg_2.png 720x1280; glyph x14": repeated notes are counted.
+// "120 3.412 2.31 150.2 texture bg/bg_2.png 720x1280; glyph x14": repeated notes are counted.
 void Application::WriteFrameLog(float ms) {
   if (!frameLog_) return;
   const RenderStats& stats = RenderStats::Current();
   double screen = double(Screen::width()) * double(Screen::height());
-  char head[64];
-  std::snprintf(head, sizeof head, "%lld %.3f %.2f", static_cast<long long>(framesRun_), double(ms),
-                window_ && screen > 0 ? stats.pixels / screen : 0.0);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  char head[96];
+  std::snprintf(head, sizeof head, "%lld %.3f %.2f %.1f", static_cast<long long>(framesRun_), double(ms),
+                window_ && screen > 0 ? stats.pixels / screen : 0.0, double(usage.ru_maxrss) / 1024.0);
   frameLine_ = head;
   const auto& notes = FrameNotes::Current();
   for (size_t i = 0; i < notes.size();) {

@@ -4,7 +4,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/core/FrameNotes.h"
@@ -73,6 +75,48 @@ bool PremultiplyAndFlipInPlace(uint8_t* rgba, int width, int height, size_t pitc
   return minAlpha == 255;
 }
 
+// Area average of premultiplied RGBA (rows packed), one axis at a time: each output pixel is
+// the mean of the source pixels it covers, partly covered ones weighted by the part.
+std::vector<uint8_t> Downscale(const uint8_t* src, size_t pitch, int width, int height, int toWidth, int toHeight) {
+  auto weights = [](int from, int to) {
+    // For each output index: (first source index, weights of the sources it covers).
+    std::vector<std::pair<int, std::vector<float>>> out(static_cast<size_t>(to));
+    double step = double(from) / double(to);
+    for (int i = 0; i < to; ++i) {
+      double a = i * step, b = (i + 1) * step;
+      int first = int(a), last = std::min(from - 1, int(std::ceil(b)) - 1);
+      auto& [start, w] = out[size_t(i)];
+      start = first;
+      for (int s = first; s <= last; ++s)
+        w.push_back(float((std::min(b, double(s + 1)) - std::max(a, double(s))) / step));
+    }
+    return out;
+  };
+  auto wx = weights(width, toWidth), wy = weights(height, toHeight);
+  std::vector<float> rows(static_cast<size_t>(toWidth) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* line = src + static_cast<size_t>(y) * pitch;
+    for (int x = 0; x < toWidth; ++x) {
+      const auto& [start, w] = wx[size_t(x)];
+      float acc[4] = {0, 0, 0, 0};
+      for (size_t k = 0; k < w.size(); ++k)
+        for (int c = 0; c < 4; ++c) acc[c] += w[k] * line[(size_t(start) + k) * 4 + size_t(c)];
+      for (int c = 0; c < 4; ++c) rows[(size_t(y) * toWidth + x) * 4 + size_t(c)] = acc[c];
+    }
+  }
+  std::vector<uint8_t> out(static_cast<size_t>(toWidth) * toHeight * 4);
+  for (int y = 0; y < toHeight; ++y) {
+    const auto& [start, w] = wy[size_t(y)];
+    for (int x = 0; x < toWidth; ++x)
+      for (int c = 0; c < 4; ++c) {
+        float acc = 0;
+        for (size_t k = 0; k < w.size(); ++k) acc += w[k] * rows[((size_t(start) + k) * toWidth + x) * 4 + size_t(c)];
+        out[(size_t(y) * toWidth + x) * 4 + size_t(c)] = static_cast<uint8_t>(std::clamp(acc + 0.5f, 0.f, 255.f));
+      }
+  }
+  return out;
+}
+
 int MaxTextureSize() {
   GLint size = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
@@ -84,8 +128,8 @@ int MaxTextureSize() {
 std::shared_ptr<Texture> Texture::Upload(const uint8_t* pixels, int width, int height,
                                          std::string name, Filter filter) {
   auto texture = std::shared_ptr<Texture>(new Texture());
-  texture->width_ = std::max(width, 1);
-  texture->height_ = std::max(height, 1);
+  texture->width_ = texture->logicalWidth_ = std::max(width, 1);
+  texture->height_ = texture->logicalHeight_ = std::max(height, 1);
   texture->name_ = std::move(name);
   glGenTextures(1, &texture->id_);
   glBindTexture(GL_TEXTURE_2D, texture->id_);
@@ -142,7 +186,7 @@ std::shared_ptr<Texture> Texture::Placeholder() {
   return texture;
 }
 
-std::shared_ptr<Texture> Texture::Load(const std::string& path) {
+std::shared_ptr<Texture> Texture::Load(const std::string& path, float scale) {
   std::string bytes, error;
   ImageHeader header;
   SDL_Surface* loaded = nullptr;
@@ -170,7 +214,14 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
   auto* pixels = static_cast<uint8_t*>(rgba->pixels);
   bool opaque = PremultiplyAndFlipInPlace(pixels, rgba->w, rgba->h, static_cast<size_t>(rgba->pitch));
   std::shared_ptr<Texture> texture;
-  if (static_cast<size_t>(rgba->pitch) == static_cast<size_t>(rgba->w) * 4) {
+  int toWidth = std::max(1, int(std::lround(rgba->w * std::min(scale, 1.f))));
+  int toHeight = std::max(1, int(std::lround(rgba->h * std::min(scale, 1.f))));
+  if (scale > 0 && (toWidth < rgba->w || toHeight < rgba->h)) {
+    auto small = Downscale(pixels, static_cast<size_t>(rgba->pitch), rgba->w, rgba->h, toWidth, toHeight);
+    texture = Upload(small.data(), toWidth, toHeight, path, Filter::Linear);
+    texture->logicalWidth_ = rgba->w;
+    texture->logicalHeight_ = rgba->h;
+  } else if (static_cast<size_t>(rgba->pitch) == static_cast<size_t>(rgba->w) * 4) {
     texture = Upload(pixels, rgba->w, rgba->h, path, Filter::Linear);
   } else {  // padded rows: ES 2.0 has no row length, so pack them
     std::vector<uint8_t> packed(static_cast<size_t>(rgba->w) * rgba->h * 4);
@@ -211,8 +262,8 @@ void Texture::UpdateRegion(int x, int y, int width, int height, const uint8_t* p
 
 void Texture::Reallocate(int width, int height) {
   if (counted_) g_liveTextureBytes -= StorageBytes(width_, height_);
-  width_ = std::max(width, 1);
-  height_ = std::max(height, 1);
+  width_ = logicalWidth_ = std::max(width, 1);
+  height_ = logicalHeight_ = std::max(height, 1);
   glBindTexture(GL_TEXTURE_2D, id_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   if (counted_) g_liveTextureBytes += StorageBytes(width_, height_);

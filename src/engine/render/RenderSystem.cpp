@@ -94,9 +94,9 @@ void RenderSystem::DrawEachQuadKind(RenderTarget& target) {
   batch_->End();
 }
 
-void RenderSystem::Prepare(std::span<const std::string> shaderNames, std::span<const std::string> texturePaths) {
+void RenderSystem::Prepare(std::span<const std::string> shaderNames, std::span<const TextureToPrepare> textures) {
   if (!window_) return;
-  for (const std::string& path : texturePaths) textures_->Get(path);
+  for (const TextureToPrepare& t : textures) textures_->Get(t.path, t.scale);
   RenderTarget& screen = window_->Screen();
   int w = screen.Width(), h = screen.Height();
   if (w <= 0 || h <= 0) return;
@@ -111,7 +111,7 @@ void RenderSystem::Prepare(std::span<const std::string> shaderNames, std::span<c
     blitter_->Blit(scratch, screen, &material);
   }
   FrameNotes::Add("prepared", std::to_string(shaderNames.size()) + " shaders " +
-                                  std::to_string(texturePaths.size()) + " textures");
+                                  std::to_string(textures.size()) + " textures");
 }
 
 void RenderSystem::DrawWorld(Camera* camera, RenderTarget& target) {

@@ -62,7 +62,12 @@ class RenderSystem : public EngineSystem {
   // shader and the sprite batch's kinds of quad once into that target and the screen (a
   // software rasteriser builds its code on the first draw of each). Call it while a scene
   // loads, before the frame draws: what it leaves on the screen is drawn over.
-  void Prepare(std::span<const std::string> shaderNames, std::span<const std::string> texturePaths);
+  // A texture can be kept at a scale (Texture::Load): pictures shown smaller than drawn.
+  struct TextureToPrepare {
+    std::string path;
+    float scale = 1.f;
+  };
+  void Prepare(std::span<const std::string> shaderNames, std::span<const TextureToPrepare> textures);
 
   // Reads the finished frame at the end of this frame (before presenting).
   void RequestCapture(std::function<void(const Image&)> onCaptured);
