@@ -51,11 +51,13 @@ print(f"peak rss: drawing {game['rss_mb']:.1f} MB, bare context {bare['rss_mb']:
       f"(+{game['rss_mb'] - bare['rss_mb']:.1f} MB), no-render {nr['rss_mb']:.1f} MB; "
       f"live at exit: {game['textures']} textures {game['texture_mb']:.2f} MB, "
       f"{game['render_targets']} render targets {game['render_target_mb']:.2f} MB")
-rows = []
+rows, fields = [], 4
 for line in open(f"{work}/frames.log"):
-    if line.startswith("#"): continue
-    parts = line.rstrip("\n").split(" ", 4)
-    rows.append((int(parts[0]), float(parts[1]), parts[4] if len(parts) > 4 else ""))
+    if line.startswith("#"):
+        fields = len(line.split()) - 2  # the columns before the notes
+        continue
+    parts = line.rstrip("\n").split(" ", fields)
+    rows.append((int(parts[0]), float(parts[1]), parts[fields] if len(parts) > fields else ""))
 started = next((f for f, _, n in rows if "state Playing" in n), None)
 after = [(f, ms, n) for f, ms, n in rows if started is not None and f > started]
 median = statistics.median(ms for _, ms, _ in after) if after else 0
