@@ -165,10 +165,10 @@ TEST_F(TextureTest, ScaledLoadAveragesAreasAndKeepsTheFileSizeForSprites) {
     EXPECT_TRUE(texture->IsOpaque());
     EXPECT_EQ(Texture::LiveCount(), before + 1);
     EXPECT_EQ(Texture::LiveBytes(), bytesBefore + 2 * 1 * 4) << "counted at the size kept";
-    // 2x1 texels: each the mean of a 2x2 block, (100, 0, 100).
+    // 2x1 texels: each the mean of a 2x2 block, one red and one blue of 200 in four.
     Image frame = DrawFullScreen(texture);
-    EXPECT_TRUE(ColorNear(At(frame, 5, 160), {100, 0, 100, 255}, 2));
-    EXPECT_TRUE(ColorNear(At(frame, 175, 160), {100, 0, 100, 255}, 2));
+    EXPECT_TRUE(ColorNear(At(frame, 5, 160), {50, 0, 50, 255}, 2));
+    EXPECT_TRUE(ColorNear(At(frame, 175, 160), {50, 0, 50, 255}, 2));
     auto full = Texture::Load(path);
     EXPECT_EQ(full->StorageWidth(), 4);
   }

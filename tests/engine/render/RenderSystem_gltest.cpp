@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
 #include "engine/core/FrameNotes.h"
@@ -17,6 +16,7 @@
 #include "engine/gfx/ShaderStore.h"
 #include "engine/gfx/SpriteBatch.h"
 #include "engine/gfx/Texture.h"
+#include "engine/gfx/internal/TextureStore.h"
 #include "support/GlTestContext.h"
 
 using namespace engine;
