@@ -35,10 +35,15 @@ const char* kHelp =
     "  --seed N              seed for every random choice; with --fixed-dt a run repeats exactly\n"
     "  --window WxH          window size in points (default 450x800)\n"
     "  --screenshot FILE     save the last frame as PNG\n"
+    "  --frame-log FILE      one line per frame: its number, milliseconds, screens of pixels\n"
+    "                        drawn, peak memory in MB so far, and what it did (textures\n"
+    "                        uploaded, shaders compiled, level pieces laid out, glyphs added)\n"
     "  --report              print one JSON line at exit (frames, frame times, games, scores,\n"
     "                        best_score and progress as stored, revives_landed: revives whose\n"
-    "                        plane landed on a circle, rank: the live rank of the last game and\n"
-    "                        rank_list_size: the entries of the last rank list, null without one)\n"
+    "                        plane landed on a circle, rank: the live rank of the last game,\n"
+    "                        rank_list_size: the entries of the last rank list (null without\n"
+    "                        one), rss_mb: peak memory, the live textures and render targets\n"
+    "                        with their megabytes)\n"
     "  --autoplay            the bot plays: launches, revives once a game, closes adverts, replays\n"
     "  --autoplay-skill S    0..1 (default 0.8): the share of rides on which the bot taps at the\n"
     "                        right moment; on the others it taps at a moment that crashes\n"
@@ -143,6 +148,8 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--screenshot") {
       config.screenshot = next("--screenshot");
+    } else if (a == "--frame-log") {
+      config.frameLog = next("--frame-log");
     } else if (a == "--report") {
       config.report = true;
     } else if (a == "--assets") {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FrameNotes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -31,6 +32,7 @@ const char* GameManager::StateName(State s) {
 void GameManager::SetGameState(State v) {
   if (v == gameState) return;
   gameState = v;
+  engine::FrameNotes::Add("state", StateName(v));
   if (!gameStateChangeEvent.Empty()) gameStateChangeEvent.Raise(v);
 }
 
