@@ -9,6 +9,7 @@
 #include "play/ScoreManager.h"
 #include "progress/GameData.h"
 #include "scenes/DemoScene.h"
+#include "scenes/LogoScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/sandbox/SandboxScenes.h"
 #include "vrellib/GameIO.h"
@@ -16,13 +17,15 @@
 namespace orbit {
 
 void SceneCatalog::RegisterAll(engine::Engine& engine) {
+  engine.RegisterScene(LogoScene::kName, [](engine::Engine& e) { LogoScene::Build(e); });
   engine.RegisterScene("Demo", DemoScene::Build);
   engine.RegisterScene(MainScene::kName, MainScene::Build);
   SandboxScenes::RegisterAll(engine, false);
 }
 
 std::vector<std::string> SceneCatalog::ListLines() {
-  std::vector<std::string> lines = {std::string(MainScene::kName) + "  the game (the default)",
+  std::vector<std::string> lines = {std::string(LogoScene::kName) + "  the start-up logo, then the game (the default)",
+                                    std::string(MainScene::kName) + "  the game, without the start-up logo",
                                     "Demo  a showcase of the engine: sprites, a turning spike, ripples"};
   for (const SandboxScene& s : SandboxScenes::All()) lines.push_back(std::string(s.name) + "  " + s.summary);
   return lines;
@@ -57,7 +60,7 @@ bool SceneCatalog::Start(engine::Application& app, const LaunchOptions& options)
     report["best_score"] = vrel::GameIO::GetInt(ScoreManager::_bestScore, 0);
     report["progress"] = vrel::GameIO::GetInt(GameData::progress_key, 0);
   });
-  return app.engine().LoadScene(options.scene.empty() ? MainScene::kName : options.scene);
+  return app.engine().LoadScene(options.scene.empty() ? LogoScene::kName : options.scene);
 }
 
 }  // namespace orbit

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/render/Assets.h"
 #include "engine/render/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -13,8 +14,12 @@
 #include "engine/gfx/Blitter.h"
 #include "engine/gfx/RenderStats.h"
 #include "engine/gfx/RenderTarget.h"
+#include "engine/gfx/Material.h"
+#include "engine/gfx/Shader.h"
 #include "engine/gfx/ShaderStore.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteBatch.h"
+#include "engine/gfx/Texture.h"
 #include "engine/gfx/internal/TextureStore.h"
 #include "engine/gfx/Window.h"
 
@@ -54,6 +59,45 @@ void RenderSystem::RemoveOverlay(OverlayDrawer* o) { std::erase(overlays_, o); }
 
 void RenderSystem::Blit(RenderTarget& source, RenderTarget& destination, const Material* material) {
   if (blitter_) blitter_->Blit(source, destination, material);
+}
+
+int RenderSystem::Prepare(const std::vector<std::string>& shaderNames, const std::vector<std::string>& texturePaths) {
+  if (!window_) return 0;
+  // A software driver builds its code per shader and per kind of target on first draw, so
+  // each is drawn once into an off-screen target and once on the screen buffer (which the
+  // next frame clears), and the image passes' full-size targets are made now.
+  RenderTarget& screen = window_->Screen();
+  auto source = RenderTarget::Create(8, 8);
+  auto scratch = RenderTarget::Create(8, 8);
+  if (!source || !scratch) return 0;
+  RenderTarget* targets[] = {scratch.get(), &screen};
+  int ready = 0;
+  for (RenderTarget* target : targets) blitter_->Blit(*source, *target, nullptr);
+  for (const std::string& name : shaderNames) {
+    std::shared_ptr<Shader> shader = shaders_->Find(name);
+    if (!shader || !shader->IsValid()) continue;  // the store has logged it
+    Material material(shader);
+    for (RenderTarget* target : targets) blitter_->Blit(*source, *target, &material);
+    ++ready;
+  }
+  std::vector<Sprite> sprites;
+  for (const std::string& path : texturePaths) {
+    Sprite sprite = Assets::LoadSprite(path);
+    if (sprite.texture) sprites.push_back(std::move(sprite));
+  }
+  ready += static_cast<int>(sprites.size());
+  for (RenderTarget* target : targets) {
+    target->Bind();
+    batch_->Begin(Matrix4::Identity());
+    for (const Sprite& sprite : sprites) batch_->Draw(sprite, Matrix4::Identity());
+    batch_->End();
+  }
+  if (screen.Width() > 0 && screen.Height() > 0) {
+    ScratchTarget(0, screen.Width(), screen.Height());
+    ScratchTarget(1, screen.Width(), screen.Height());
+  }
+  glFinish();
+  return ready;
 }
 
 void RenderSystem::RequestCapture(std::function<void(const Image&)> onCaptured) {

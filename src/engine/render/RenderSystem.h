@@ -55,6 +55,14 @@ class RenderSystem : public EngineSystem {
   TextureStore* textures() const { return textures_.get(); }
   SpriteBatch* batch() const { return batch_.get(); }
 
+  // Compiles the named effect shaders and uploads the textures (paths relative to the
+  // read-only folder) and draws each once, off screen and on the screen buffer, so the
+  // driver has built all it builds lazily before the first frame that needs them. Call it
+  // before a frame draws (a frame step or routine): that frame paints over the screen
+  // buffer. Failures log and are skipped. Returns how many were made ready; 0 without a
+  // context.
+  int Prepare(const std::vector<std::string>& shaderNames, const std::vector<std::string>& texturePaths);
+
   // Reads the finished frame at the end of this frame (before presenting).
   void RequestCapture(std::function<void(const Image&)> onCaptured);
   void CaptureToFile(std::string path);
