@@ -20,6 +20,7 @@
 #include "play/BaseEffect.h"
 #include "play/GameManager.h"
 #include "progress/GameData.h"
+#include "scenes/GoalsPanel.h"
 #include "scenes/MainScene.h"
 #include "scenes/ReviveOfferPanel.h"
 #include "screens/EffectController.h"
@@ -440,6 +441,7 @@ MainSceneUiObjects MainSceneUi::Build(engine::Engine& e, GameObject* camera) {
   BuildTopButtons(e, canvas, ui);
   BuildPause(e, canvas, ui);
   BuildSelect(e, canvas, ui);
+  ui->AcheScreen = GoalsPanel::Build(e, canvas)->Self();
   ui->AdsScreen = ReviveOfferPanel::Build(e, canvas)->Self();
 
   if (camera) out.effects = AddColourEffects(camera);

@@ -306,11 +306,8 @@ void UIController::OnFaceBook() { vrel::Utilities::OpenSocialPage(); }
 
 void UIController::OnRank() {}
 
-// The goals and rank list panels come with their own screens; until then a press says so.
-void UIController::OnAchive() {
-  if (!AcheScreen) engine::Log("goals: no goals panel in this build");
-  SetActive(AcheScreen, true);
-}
+// The panel does its work in its enable hook.
+void UIController::OnAchive() { SetActive(AcheScreen, true); }
 
 void UIController::OnClickRank() {
   if (!RankScreen) engine::Log("rank: no rank list panel in this build");

@@ -242,6 +242,10 @@ TEST_F(UIControllerTest, TapsOnButtonsNeverLaunchThePlane) {
     ASSERT_NE(c.button, nullptr) << c.name;
     Press(c.button);
     h.RunFrames(3, kDt);
+    if (c.button == ButtonAt("top_btns/goals")) {
+      EXPECT_TRUE(Active(ui->AcheScreen));
+      ui->AcheScreen->SetActive(false);  // it covers the other buttons
+    }
     EXPECT_NE(scene.arrow->ArrowState(), ArrowState::JUMPING) << c.name;
     EXPECT_TRUE(Active(ui->top_btns)) << c.name << ": not a game tap";
     if (c.button == ButtonAt("hud/pause_btn")) {
@@ -389,12 +393,16 @@ TEST_F(UIControllerTest, ThePanelOpenedAgainWhileClosingShowsItsBackingWhole) {
 
 TEST_F(UIControllerTest, PanelsWithoutTheirScreenSayWhyNothingOpens) {
   engine::LogCapture log;
-  ui->OnAchive();
   ui->OnClickRank();
   ui->OnRank();
-  EXPECT_TRUE(log.Contains("goals: no goals panel"));
   EXPECT_TRUE(log.Contains("rank: no rank list panel"));
-  EXPECT_EQ(log.Count(), 2);
+  EXPECT_EQ(log.Count(), 1);
+}
+
+TEST_F(UIControllerTest, TheGoalsButtonOpensTheGoalsPanel) {
+  ASSERT_FALSE(Active(ui->AcheScreen));
+  ui->OnAchive();
+  EXPECT_TRUE(Active(ui->AcheScreen));
 }
 
 class UIControllerChineseTest : public ScreensTest {
