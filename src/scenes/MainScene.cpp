@@ -46,7 +46,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 // Draw order, back to front.
-const char* const kSortingLayers[] = {"Default", "Background", "Shadows", "Field", "Plane", "Effects"};
+const char* const kSortingLayers[] = {"Default", "Background", "Shadows", "Field", "Plane", "Effects", "UI"};
 
 // The world borders ride with the camera just outside the view, 20 units wide so a
 // plane leaving the column sideways still meets them.
