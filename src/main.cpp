@@ -45,6 +45,7 @@ const char* kHelp =
     "  --lang en|zh          the device language\n"
     "  --gameservices MODE   'offline' makes the game-services sign-in fail\n"
     "  --ads MODE            adverts 'fill' always, never ('nofill'), or 'fail' with network errors\n"
+    "  --moregame-server URL the more-games server's base address (default: AppInfo's moregame_server)\n"
     "  --scene NAME          start in this scene instead of the start-up scene; 'list' prints\n"
     "                        every scene with one line each (the sandboxes play by themselves\n"
     "                        under --autoplay)\n"
@@ -154,6 +155,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orbitleap: --ads wants fill, nofill or fail\n");
         return 2;
       }
+    } else if (a == "--moregame-server") {
+      launch.moregameServer = next("--moregame-server");
     } else if (a == "--scene") {
       launch.scene = next("--scene");
     } else {

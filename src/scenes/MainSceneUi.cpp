@@ -27,6 +27,7 @@
 #include "screens/RewindAnimatorOnEnable.h"
 #include "screens/UIController.h"
 #include "vrellib/Helper.h"
+#include "vrellib/MoreGame.h"
 
 namespace orbit {
 namespace {
@@ -289,6 +290,12 @@ void BuildTopButtons(engine::Engine& e, GameObject* canvas, UIController* ui) {
   // Nothing brings a rank list yet, so the button starts hidden as after a failed refresh.
   rank->transform().SetLocalScale({0, 0, 0});
   ui->rank_btn = rank->Self<engine::Button>();
+
+  // Our other games, an icon at a time, in the middle of the row; hidden until one shows.
+  GameObject* more = Node(e, "more_game", row, kCentre, {0, 0}, {110, 110});
+  Image(more, nullptr, Color::White(), true)->preserveAspect = true;
+  more->AddComponent<engine::Button>();
+  more->AddComponent<vrel::MoreGame>();
 }
 
 void BuildPause(engine::Engine& e, GameObject* canvas, UIController* ui) {

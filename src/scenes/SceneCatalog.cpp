@@ -13,6 +13,7 @@
 #include "scenes/MainScene.h"
 #include "scenes/sandbox/SandboxScenes.h"
 #include "vrellib/GameIO.h"
+#include "vrellib/MoreGame.h"
 
 namespace orbit {
 
@@ -45,6 +46,7 @@ void SceneCatalog::AddRunParts(engine::Engine& e, const LaunchOptions& options,
 
 bool SceneCatalog::Start(engine::Application& app, const LaunchOptions& options) {
   RegisterAll(app.engine());
+  vrel::MoreGame::serverOverride = options.moregameServer;
   SandboxScenes::RegisterAll(app.engine(), options.autoplay);
   auto scores = std::make_shared<std::vector<int32_t>>();
   auto revivesLanded = std::make_shared<int32_t>(0);
