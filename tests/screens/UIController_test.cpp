@@ -8,6 +8,7 @@
 
 #include "engine/render/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/services/HostPlatform.h"
 #include "engine/services/Settings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/core/Time.h"
@@ -21,6 +22,7 @@
 #include "progress/GameData.h"
 #include "screens/EffectController.h"
 #include "screens/ScreensFixture.h"
+#include "support/AnalyticsLog.h"
 #include "vrellib/GameIO.h"
 
 using orbit::GameData;
@@ -397,6 +399,28 @@ TEST_F(UIControllerTest, PanelsWithoutTheirScreenSayWhyNothingOpens) {
   ui->OnRank();
   EXPECT_TRUE(log.Contains("rank: no rank list panel"));
   EXPECT_EQ(log.Count(), 1);
+}
+
+// The post-score event goes to the analytics SDK on phones only; the file shows it.
+TEST_F(UIControllerTest, ThePostScoreEventIsSentOnPhonesOnly) {
+  struct Case {
+    engine::Platform platform;
+    size_t events;
+  };
+  for (const Case c : {Case{engine::Platform::Desktop, 0}, Case{engine::Platform::Android, 1},
+                       Case{engine::Platform::IOS, 1}}) {
+    engine::HostPlatform::platformOverride = c.platform;
+    const size_t before = enginetest::AnalyticsEvents(temp.Path(), "analytics", "post_score").size();
+    ui->StartCoroutine(ui->ShowCurrentScore(37));
+    h.RunFrames(1, kDt);
+    const auto events = enginetest::AnalyticsEvents(temp.Path(), "analytics", "post_score");
+    ASSERT_EQ(events.size() - before, c.events) << static_cast<int>(c.platform);
+    if (c.events) EXPECT_EQ(events.back()["values"].value("score", -1), 37);
+  }
+  engine::HostPlatform::platformOverride.reset();
+  // The other events are sent everywhere: the start of the main scene is in the file.
+  EXPECT_EQ(enginetest::AnalyticsEvents(temp.Path(), "analytics", "GameStart:Google").size(), 1u);
+  EXPECT_EQ(enginetest::AnalyticsEvents(temp.Path(), "custom_events", "GameStart:Google").size(), 1u);
 }
 
 TEST_F(UIControllerTest, TheGoalsButtonOpensTheGoalsPanel) {
