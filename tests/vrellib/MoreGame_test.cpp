@@ -21,6 +21,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Assets.h"
 #include "engine/services/FileWriter.h"
+#include "engine/services/HostPlatform.h"
 #include "engine/services/ServiceHost.h"
 #include "engine/services/Services.h"
 #include "engine/services/WebClient.h"
@@ -266,6 +267,17 @@ TEST_F(MoreGameTest, ATapRecordsTheClickAndOpensTheShownGamesStoreLinkOnceAfterR
   EXPECT_EQ(enginetest::AnalyticsEvents(DataDir(), "custom_events", MoreGame::kClickEvent).size(), 1u);
   EXPECT_EQ(enginetest::AnalyticsEvents(DataDir(), "analytics", MoreGame::kClickEvent).size(), 1u);
   EXPECT_TRUE(log.Contains("open url itms-apps://apps.apple.com/app/id42")) << log.Text();
+}
+
+TEST_F(MoreGameTest, OnAndroidATapOpensTheMarketLink) {
+  engine::HostPlatform::platformOverride = engine::Platform::Android;
+  ServeList({Entry(Icon("a"), "42")});
+  StartServer();
+  Launch(server->BaseUrl());
+  const bool shown = RunUntil([&] { return Scale() == 1; });
+  engine::HostPlatform::platformOverride.reset();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(button->open_url, "market://details?id=com.example.42");
 }
 
 // Lists from a server we do not control: a bad icon path writes nothing outside the
