@@ -54,6 +54,7 @@ const char* kHelp =
     "  --ads MODE            adverts 'fill' always, never ('nofill'), or 'fail' with network errors\n"
     "  --rank-server URL     the rank server's base address (http:// or https://), instead of\n"
     "                        \"rank_server\" in the data folder's AppInfo.json\n"
+    "  --moregame-server URL the more-games server's base address (default: AppInfo's moregame_server)\n"
     "  --scene NAME          start in this scene instead of the start-up scene; 'list' prints\n"
     "                        every scene with one line each (the sandboxes play by themselves\n"
     "                        under --autoplay)\n"
@@ -170,6 +171,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orbitleap: --rank-server wants an http:// or https:// address\n");
         return 2;
       }
+    } else if (a == "--moregame-server") {
+      launch.moregameServer = next("--moregame-server");
     } else if (a == "--scene") {
       launch.scene = next("--scene");
     } else {

@@ -22,6 +22,7 @@ struct LaunchOptions {
   bool gameServicesOffline = false;
   bool autoplay = false;
   std::optional<float> autoplaySkill;  // 0..1; none keeps the bot's own
+  std::string moregameServer;          // empty: AppInfo's
 };
 
 class SceneCatalog {
