@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "play/AchievementIds.h"
 #include "play/GameScreens.h"
+#include "play/GameStart.h"
 #include "play/ScoreManager.h"
 #include "vrellib/AnalyticsManager.h"
 #include "vrellib/GameCenter.h"
@@ -31,6 +32,7 @@ const char* GameManager::StateName(State s) {
 void GameManager::SetGameState(State v) {
   if (v == gameState) return;
   gameState = v;
+  if (v == State::Playing) GameStart::Begin();
   if (!gameStateChangeEvent.Empty()) gameStateChangeEvent.Raise(v);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Tilt.h"
+#include "engine/core/Time.h"
 #include "engine/gfx/Window.h"
 #include "engine/ui/UiFont.h"
 
@@ -133,8 +134,9 @@ int Application::Run() {
       continue;
     }
     auto start = Clock::now();
-    float dt = config_.fixedDt > 0 ? config_.fixedDt
-                                   : std::min(kMaxFrameTime, std::chrono::duration<float>(start - last).count());
+    float dt = config_.fixedDt > 0
+                   ? config_.fixedDt
+                   : Time::OnFrameGrid(std::min(kMaxFrameTime, std::chrono::duration<float>(start - last).count()));
     last = start;
     bool lastFrame = config_.frames > 0 && framesRun_ + 1 >= config_.frames;
     if (lastFrame && !config_.screenshot.empty()) {
