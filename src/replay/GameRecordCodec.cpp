@@ -19,6 +19,16 @@ void PutVarint(std::string& out, uint64_t v) {
 uint64_t ZigZag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
 int64_t UnZigZag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
 
+// Measured frame times lie on the engine's 0.1 ms grid: as whole ticks they cost a byte or
+// less each. A record with any frame off the grid (a fixed frame time) keeps float bits.
+constexpr double kTick = 1e-4;
+float FromTicks(int64_t ticks) { return static_cast<float>(static_cast<double>(ticks) * kTick); }
+int64_t ToTicks(float t) { return std::llround(static_cast<double>(t) / kTick); }
+bool OnGrid(float t) {
+  return std::isfinite(t) && t >= 0 && t <= 1 && std::bit_cast<uint32_t>(FromTicks(ToTicks(t))) == std::bit_cast<uint32_t>(t);
+}
+enum : uint8_t { kFloatBits = 0, kGridTicks = 1 };
+
 void PutFrames(std::string& out, const std::vector<uint32_t>& frames) {
   PutVarint(out, frames.size());
   uint32_t last = 0;
@@ -108,27 +118,33 @@ std::string GameRecordCodec::Encode(const GameRecord& r) {
   PutVarint(payload, ZigZag(r.plane));
   payload.push_back(static_cast<char>(r.reviveOffered ? 1 : 0));
   PutVarint(payload, r.frameTimes.size());
-  int64_t lastBits = 0;
-  for (float t : r.frameTimes) {
-    auto bits = static_cast<int64_t>(std::bit_cast<uint32_t>(t));
-    PutVarint(payload, ZigZag(bits - lastBits));
-    lastBits = bits;
+  bool grid = true;
+  for (float t : r.frameTimes) grid = grid && OnGrid(t);
+  payload.push_back(static_cast<char>(grid ? kGridTicks : kFloatBits));
+  // Ticks from the first frame's (a display's jitter about a steady rate stays one small
+  // number a frame), float bits from the frame before's.
+  int64_t last = 0;
+  for (size_t i = 0; i < r.frameTimes.size(); ++i) {
+    const float t = r.frameTimes[i];
+    const int64_t v = grid ? ToTicks(t) : static_cast<int64_t>(std::bit_cast<uint32_t>(t));
+    PutVarint(payload, ZigZag(v - last));
+    if (!grid || i == 0) last = v;
   }
   PutFrames(payload, r.taps);
   PutFrames(payload, r.revives);
   PutVarint(payload, r.scales.size());
-  uint32_t last = 0;
+  uint32_t lastFrame = 0;
   for (const GameRecord::ScaleChange& c : r.scales) {
-    PutVarint(payload, c.frame - last);
+    PutVarint(payload, c.frame - lastFrame);
     PutVarint(payload, std::bit_cast<uint32_t>(c.scale));
-    last = c.frame;
+    lastFrame = c.frame;
   }
   PutVarint(payload, r.planes.size());
-  last = 0;
+  lastFrame = 0;
   for (const GameRecord::PlaneChange& c : r.planes) {
-    PutVarint(payload, c.frame - last);
+    PutVarint(payload, c.frame - lastFrame);
     PutVarint(payload, ZigZag(c.plane));
-    last = c.frame;
+    lastFrame = c.frame;
   }
   uLongf size = compressBound(static_cast<uLong>(payload.size()));
   std::string out(1 + size, '\0');
@@ -167,13 +183,19 @@ GameRecordCodec::Decoded GameRecordCodec::Decode(std::string_view bytes) {
   if (v == 0) return refuse("no frames");
   if (v > kMaxFrames) return refuse(std::to_string(v) + " frames, over " + std::to_string(kMaxFrames));
   const auto frames = static_cast<uint32_t>(v);
+  uint8_t timeForm = 0;
+  if (!in.Byte(timeForm) || timeForm > kGridTicks) return refuse("truncated or bad frame time form");
   r.frameTimes.reserve(frames);
-  int64_t bits = 0;
+  int64_t base = 0;
   for (uint32_t i = 0; i < frames; ++i) {
     if (!in.Varint(v)) return refuse("truncated: frame times");
-    bits += UnZigZag(v);
-    if (bits < 0 || bits > UINT32_MAX) return refuse("bad frame time at frame " + std::to_string(i));
-    r.frameTimes.push_back(std::bit_cast<float>(static_cast<uint32_t>(bits)));
+    const int64_t step = UnZigZag(v);
+    // Both forms fit 32 bits: a step outside that range is garbage, and would overflow.
+    if (step < -int64_t{UINT32_MAX} || step > int64_t{UINT32_MAX}) return refuse("bad frame time at frame " + std::to_string(i));
+    const int64_t here = base + step;
+    if (here < 0 || here > UINT32_MAX) return refuse("bad frame time at frame " + std::to_string(i));
+    if (timeForm == kFloatBits || i == 0) base = here;
+    r.frameTimes.push_back(timeForm == kGridTicks ? FromTicks(here) : std::bit_cast<float>(static_cast<uint32_t>(here)));
   }
   std::string error = ReadFrames(in, "taps", frames, frames, true, r.taps);
   if (error.empty()) error = ReadFrames(in, "revives", kMaxRevives, frames, true, r.revives);
@@ -206,6 +228,21 @@ GameRecordCodec::Decoded GameRecordCodec::Decode(std::string_view bytes) {
 }
 
 std::string GameRecordCodec::Check(const GameRecord& r) {
+  const size_t frames = r.frameTimes.size();
+  if (frames == 0) return "no frames";
+  if (frames > kMaxFrames) return std::to_string(frames) + " frames, over " + std::to_string(kMaxFrames);
+  auto inOrder = [frames](const std::vector<uint32_t>& v) {
+    for (size_t i = 0; i < v.size(); ++i)
+      if (v[i] >= frames || (i > 0 && v[i] <= v[i - 1])) return false;
+    return true;
+  };
+  if (!inOrder(r.taps)) return "taps not in order or past the last frame";
+  if (!inOrder(r.revives)) return "revives not in order or past the last frame";
+  if (r.revives.size() > kMaxRevives) return "too many revives";
+  for (const GameRecord::ScaleChange& c : r.scales)
+    if (c.frame >= frames) return "time scale past the last frame";
+  for (const GameRecord::PlaneChange& c : r.planes)
+    if (c.frame >= frames) return "plane change past the last frame";
   for (size_t i = 0; i < r.frameTimes.size(); ++i) {
     float t = r.frameTimes[i];
     if (!std::isfinite(t) || t < 0 || t > kMaxFrameTime)

@@ -1,6 +1,7 @@
 #pragma once
-// The record's bytes: one version byte, then a zlib stream of varints (frame times as the
-// difference of their float bits from the frame before, frame numbers as gaps). Decoding
+// The record's bytes: one version byte, then a zlib stream of varints (frame times in 0.1 ms
+// ticks from the first frame's, or as float bits from the frame before's when a frame is off
+// that grid; frame numbers as gaps). Decoding
 // takes bytes from anyone: sizes, the inflated length, frame times, tap rate and game length
 // are bounded before anything is kept, and every refusal says why.
 #include <cstdint>

@@ -28,6 +28,8 @@
 #include "support/TempFolder.h"
 #include "play/ScoreManager.h"
 #include "replay/GameRecord.h"
+#include "replay/GameRecordCodec.h"
+#include "replay/Replayer.h"
 #include "replay/ReplayRecorder.h"
 #include "scenes/MainScene.h"
 #include "screens/UIController.h"
@@ -151,5 +153,19 @@ class HandPlay : public ::testing::Test {
   std::mt19937 rng_;
   uint64_t busyUntil_ = 0;
 };
+
+// Each recorded game, replayed on a fresh scene from its bytes, ends where the client's did
+// with the client's score.
+inline void ExpectReplaysAgree(const std::vector<PlayedGame>& games, const std::string& assets, int& revives) {
+  orbit::Replayer replayer(assets);
+  for (size_t i = 0; i < games.size(); ++i) {
+    const PlayedGame& g = games[i];
+    orbit::Replayer::Result r = replayer.RunBytes(orbit::GameRecordCodec::Encode(g.record));
+    EXPECT_TRUE(r.ok) << "game " << i << " seed " << g.record.seed << ": " << r.error;
+    EXPECT_EQ(r.score, g.score) << "game " << i << " seed " << g.record.seed;
+    EXPECT_EQ(r.frames, g.record.frameTimes.size()) << "game " << i;
+    revives += r.revives;
+  }
+}
 
 }  // namespace replaytest
