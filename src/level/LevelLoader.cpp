@@ -144,9 +144,10 @@ void LevelLoader::InitializeLevel() {
   loadedLevelPieces.clear();
   recycledLevelPieces.clear();
   for (auto& record : levelPieceModels) record->isEnabled = false;
-  // Shuffled from the file's order, not the last game's: a game's layout is its seed's alone.
-  std::stable_sort(levelPieceModels.begin(), levelPieceModels.end(),
-                   [](const auto& a, const auto& b) { return a->levelPieceIndex < b->levelPieceIndex; });
+  // Shuffled from the file's order (indices are places in the file, so unique; a sort in
+  // place allocates nothing), not the last game's: a game's layout is its seed's alone.
+  std::sort(levelPieceModels.begin(), levelPieceModels.end(),
+            [](const auto& a, const auto& b) { return a->levelPieceIndex < b->levelPieceIndex; });
   RandomizeLevel();
   if (levelPieceModels.size() < static_cast<size_t>(kMinPieces)) {
     engine::LogError("level: " + std::to_string(levelPieceModels.size()) + " pieces, nothing laid out");
