@@ -88,10 +88,7 @@ bool ArrowController::OutsideTheField() const {
 }
 
 void ArrowController::Update() {
-  if (arrowState == State::DEAD) {
-    crash_.RunAnswer(*this);
-    return;
-  }
+  if (arrowState == State::DEAD) return;
   // A plane that got out of the field past every wall and trigger would fly for ever.
   if (!circle && OutsideTheField()) {
     engine::LogWarning("plane: left the play field, crashed");
@@ -105,7 +102,6 @@ void ArrowController::Update() {
     RememberLaunchCircle();
     SetArrowState(State::JUMPING);
     StartRecord();
-    moment.Raise(Moment::Launch, 0);
     return;
   }
   CircleController* riding = circle.Get();
@@ -191,7 +187,6 @@ void ArrowController::ConfigArrow(int32_t id) {
   SkinValues values = SkinFor(id);
   rotationDuration = values.rotationDuration;
   linearVelocity = values.linearVelocity;
-  moment.Raise(Moment::Skin, id);
 }
 
 void ArrowController::StartRecord() {

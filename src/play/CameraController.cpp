@@ -10,7 +10,6 @@
 #include "engine/core/Time.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
-#include "play/GameStart.h"
 
 namespace orbit {
 namespace {
@@ -90,9 +89,7 @@ void CameraController::LateUpdate() {
 void CameraController::ShakeCamera() { StartCoroutine("Shake", Shake()); }
 
 engine::Routine CameraController::Shake() {
-  // The shake moves what rides with the camera: it draws from the game's seed.
-  if (seed == 0) random_.seed(GameStart::Draw());
-  else SeedOnce();
+  SeedOnce();
   engine::Vector3 p0 = transform().position();
   float d0 = shakeDuration;
   float a0 = shakeAmount;

@@ -99,7 +99,6 @@ const std::vector<std::set<std::string>>& GameTiers() {
       {"screens"},
       {"bot"},
       {"scenes"},
-      {"replay"},
   };
   return tiers;
 }

@@ -405,11 +405,6 @@ void Engine::ApplicationPaused(bool paused) {
   g_engine = outer;
 }
 
-void Engine::RestartFixedSteps() {
-  fixedAccumulator_ = 0;
-  fixedRestartFrame_ = Time::frameCount();
-}
-
 void Engine::Frame(float unscaledDt) {
   Engine* outer = g_engine;
   g_engine = this;
@@ -424,9 +419,9 @@ void Engine::Frame(float unscaledDt) {
   // 3. first-frame hooks
   RunStarts();
   // 4. fixed steps in game time
-  if (fixedRestartFrame_ != Time::frameCount()) fixedAccumulator_ += Time::deltaTime();
+  fixedAccumulator_ += Time::deltaTime();
   int steps = 0;
-  while (fixedRestartFrame_ != Time::frameCount() && fixedAccumulator_ >= Time::fixedDeltaTime() - kTimeEpsilon && steps < kMaxFixedStepsPerFrame) {
+  while (fixedAccumulator_ >= Time::fixedDeltaTime() - kTimeEpsilon && steps < kMaxFixedStepsPerFrame) {
     fixedAccumulator_ -= Time::fixedDeltaTime();
     ++steps;
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(Time::fixedDeltaTime());
