@@ -41,6 +41,7 @@ void SceneCatalog::AddRunParts(engine::Engine& e, const LaunchOptions& options,
   auto* recorder = run->AddComponent<GameRecorder>();
   recorder->scores = std::move(scores);
   recorder->revivesLanded = std::move(revivesLanded);
+  if (options.addRunParts) options.addRunParts(e, run);
   if (!options.autoplay) return;
   auto* bot = run->AddComponent<AutoPilot>();
   if (options.autoplaySkill) bot->skill = *options.autoplaySkill;

@@ -127,12 +127,15 @@ class ReviveRun {
     engine::Button* button = Button(path);
     ASSERT_NE(button, nullptr) << path;
     h->Tap(Centre(button->GetComponent<engine::RectTransform>()->ScreenRect()));
-    Frames(2);
+    Frames(kAnswered);
   }
   void TapAdvertClose() {
     h->Tap(Centre(adverts().CloseButtonRect()));
-    Frames(2);
+    Frames(kAnswered);
   }
+  // A tap is down in one frame and up (a click) in the next; an answer to the revive offer
+  // takes effect in the dead plane's frame step of the frame after.
+  static constexpr int kAnswered = 3;
   // The circle wipe on the main camera, or null when none was ever started.
   vrel::CircleEffect* Wipe() const {
     engine::Camera* camera = engine::Camera::main();

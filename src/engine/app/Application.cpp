@@ -23,6 +23,7 @@
 #include "engine/gfx/RenderStats.h"
 #include "engine/gfx/RenderTarget.h"
 #include "engine/gfx/Texture.h"
+#include "engine/core/Time.h"
 #include "engine/gfx/Window.h"
 #include "engine/ui/UiFont.h"
 
@@ -188,8 +189,9 @@ int Application::Run() {
       continue;
     }
     auto start = Clock::now();
-    float dt = config_.fixedDt > 0 ? config_.fixedDt
-                                   : std::min(kMaxFrameTime, std::chrono::duration<float>(start - last).count());
+    float dt = config_.fixedDt > 0
+                   ? config_.fixedDt
+                   : Time::OnFrameGrid(std::min(kMaxFrameTime, std::chrono::duration<float>(start - last).count()));
     last = start;
     bool lastFrame = config_.frames > 0 && framesRun_ + 1 >= config_.frames;
     if (lastFrame && !config_.screenshot.empty()) {
