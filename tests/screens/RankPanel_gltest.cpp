@@ -63,18 +63,8 @@ TEST(RankPanelDrawn, PlayersRowIsRedAndTheBadgeShows) {
   run.ui->GetRank();
   ASSERT_TRUE(waitForList());
 
-  // During a game with 270 points: third place, behind 300 and 283.
-  // The first tap hides the prompt and the top buttons.
-  run.h.Tap({225, 560});
-  run.scene.scoreManager->_currentScore = 270;
-  run.h.RunSeconds(0.4f);
-  ASSERT_EQ(run.ui->hud_rank_info->text, "3");
-  engine::Image hud = run.Frame();
-  run.Keep(hud, "hud_badge");
-  const engine::Rect badge = run.ui->hud_rank_info->transform().parent()->gameObject()
-                                 ->GetComponent<engine::RectTransform>()->ScreenRect();
-  EXPECT_GT(Near(hud, badge, {0x35, 0xC4, 0xF0}, 60), badge.width * badge.height / 3) << "the badge is not drawn";
-
+  // Opened before a game begins: a game left running under the panel can end in a crash
+  // whose revive offer covers the rows.
   run.ui->OnClickRank();
   run.h.RunSeconds(3.2f);
   engine::Image panel = run.Frame();
@@ -88,6 +78,21 @@ TEST(RankPanelDrawn, PlayersRowIsRedAndTheBadgeShows) {
   EXPECT_GT(Near(panel, rowScore(3), {255, 0, 0}, 120), 30) << "the player's row is not red";
   EXPECT_EQ(Near(panel, rowScore(2), {255, 0, 0}, 120), 0);
   EXPECT_GT(Near(panel, rowScore(2), {255, 255, 255}, 90), 30) << "another row is not white";
+  controller->OnClickClose();
+  run.h.RunSeconds(0.6f);
+
+  // During a game with 270 points: third place, behind 300 and 283.
+  // The first tap hides the prompt and the top buttons.
+  run.h.Tap({225, 560});
+  run.scene.scoreManager->_currentScore = 270;
+  run.h.RunSeconds(0.4f);
+  ASSERT_EQ(run.ui->hud_rank_info->text, "3");
+  engine::Image hud = run.Frame();
+  run.Keep(hud, "hud_badge");
+  const engine::Rect badge = run.ui->hud_rank_info->transform().parent()->gameObject()
+                                 ->GetComponent<engine::RectTransform>()->ScreenRect();
+  EXPECT_GT(Near(hud, badge, {0x35, 0xC4, 0xF0}, 60), badge.width * badge.height / 3) << "the badge is not drawn";
+
   orbit::RankAddress::SetOverride("");
   orbit::GameData::rank_info.reset();
   vrel::GameData::rank_info.reset();
