@@ -10,11 +10,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "play/AchievementIds.h"
 #include "play/GameScreens.h"
 #include "play/GameStart.h"
 #include "play/ScoreManager.h"
 #include "vrellib/AnalyticsManager.h"
+#include "vrellib/AppInfo.h"
 #include "vrellib/GameCenter.h"
 #include "vrellib/Utilities.h"
 
@@ -47,15 +47,25 @@ void GameManager::Awake() {
   if (GameScreens* ui = GameScreens::Find()) ui->StartGame();
 }
 
+namespace {
+// A build whose settings name no id for an achievement has none to report.
+void Report(vrel::GameCenter& center, const std::string& id) {
+  if (!id.empty()) center.ReportProgress(id, nullptr);
+}
+}  // namespace
+
 void GameManager::OnGameStateChanged(State s) {
   if (s != State::Failed) return;
   vrel::GameCenter* center = vrel::GameCenter::Instance();
   if (center->HasLogin()) {
     int score = 0;
     if (ScoreManager* scores = ScoreManager::Instance()) score = scores->CurrentScore();
-    center->ReportProgress(AchievementIds::achievement_welcome, nullptr);
-    if (score >= kGreatScore) center->ReportProgress(AchievementIds::achievement_greate, nullptr);
-    if (score >= kPerfectScore) center->ReportProgress(AchievementIds::achievement_perfect, nullptr);
+    const vrel::AppInfo* info = vrel::AppInfo::Get();
+    if (info) {
+      Report(*center, info->achievement_welcome);
+      if (score >= kGreatScore) Report(*center, info->achievement_greate);
+      if (score >= kPerfectScore) Report(*center, info->achievement_perfect);
+    }
   }
   Invoke("ShowAd", kShowAdDelay);
 }

@@ -99,6 +99,9 @@ std::optional<AppInfo> AppInfo::FromText(const std::string& text) {
   Read(j, "facebook_link", a.facebookLink);
   Read(j, "rank_server", a.rank_server);
   Read(j, "moregame_server", a.moregameServer);
+  Read(j, "achievement_welcome", a.achievement_welcome);
+  Read(j, "achievement_greate", a.achievement_greate);
+  Read(j, "achievement_perfect", a.achievement_perfect);
   Read(j, "moregame_open_url", a.moregameOpenUrl);
   return a;
 }

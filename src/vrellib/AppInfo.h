@@ -38,6 +38,11 @@ class AppInfo {
   // more-games button opens before an icon has been shown.
   std::string moregameServer = "http://127.0.0.1:8787/";
   std::string moregameOpenUrl = "https://www.orbitleap.example/";
+  // Game-services achievement ids (a game played, a score of 50, a score of 100); they
+  // belong to the build's account, so there are no defaults.
+  std::string achievement_welcome;
+  std::string achievement_greate;
+  std::string achievement_perfect;
 
   // The record of this run: read on first use from the services' "AppInfo" resource (its
   // warnings logged then), the same record after; none when the build has no such resource

@@ -12,11 +12,11 @@
 #include "engine/core/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/core/Time.h"
-#include "play/AchievementIds.h"
 #include "play/GameManager.h"
 #include "play/ScoreManager.h"
 #include "play/PlayFixture.h"
 #include "screens/UIController.h"
+#include "vrellib/AppInfo.h"
 
 using orbit::GameManager;
 using State = orbit::GameManager::State;
@@ -125,9 +125,9 @@ TEST_F(GameManagerTest, AchievementsByScoreForASignedInPlayer) {
     Load(true);
     scores->_currentScore = c.score;
     game->SetGameState(State::Failed);
-    EXPECT_EQ(center.IsUnlocked(orbit::AchievementIds::achievement_welcome), c.welcome) << c.score;
-    EXPECT_EQ(center.IsUnlocked(orbit::AchievementIds::achievement_greate), c.great) << c.score;
-    EXPECT_EQ(center.IsUnlocked(orbit::AchievementIds::achievement_perfect), c.perfect) << c.score;
+    EXPECT_EQ(center.IsUnlocked(vrel::AppInfo::Get()->achievement_welcome), c.welcome) << c.score;
+    EXPECT_EQ(center.IsUnlocked(vrel::AppInfo::Get()->achievement_greate), c.great) << c.score;
+    EXPECT_EQ(center.IsUnlocked(vrel::AppInfo::Get()->achievement_perfect), c.perfect) << c.score;
     engine::Services::Current().gameServices = &services.gameServices();
   }
 }
@@ -140,7 +140,7 @@ TEST_F(GameManagerTest, ASignedOutPlayerGetsNothingButTheAdvertStillFollows) {
   game->SetGameState(State::Failed);
   services.gameServices().SetOffline(false);
   services.gameServices().Login(nullptr);  // signing in later reports nothing after the fact
-  EXPECT_FALSE(services.gameServices().IsUnlocked(orbit::AchievementIds::achievement_welcome));
+  EXPECT_FALSE(services.gameServices().IsUnlocked(vrel::AppInfo::Get()->achievement_welcome));
   h.RunSeconds(1.6f);
   EXPECT_EQ(Requests(), 1);
 }

@@ -75,6 +75,7 @@ TEST_F(AppInfoTest, MissingResourceGivesNoneAndWrongTypesKeepDefaults) {
   EXPECT_EQ(info->package_name, "");
   EXPECT_EQ(info->androidStore, AppInfo::AndroidStore::Google);
   EXPECT_EQ(info->apple_id, "5");
+  EXPECT_EQ(info->achievement_welcome, "") << "achievement ids have no defaults";
   EXPECT_EQ(log.Count(), 3) << log.Text();
   Write("not json at all");
   EXPECT_FALSE(AppInfo::Load());
@@ -119,6 +120,7 @@ TEST_F(AppInfoTest, ShippedFileReadsCleanly) {
   EXPECT_FALSE(log.Contains("wrong type")) << log.Text();
   EXPECT_EQ(info->first_scene_name, "Scene");
   EXPECT_FALSE(info->package_name.empty());
+  EXPECT_EQ(info->achievement_greate, "ol.ach.great");
 }
 
 }  // namespace
