@@ -52,8 +52,18 @@ void Show(const engine::Ref<engine::Text>& text, std::string value) {
   if (engine::Text* t = text.Get()) t->text = std::move(value);
 }
 
+// The beginnings of the lines the screens compose while playing, in both languages.
+constexpr const char* kProgressZh = "进度: ";
+constexpr const char* kProgressEn = "Progress: ";
+constexpr const char* kBestZh = "最好成绩: ";
+constexpr const char* kBestEn = "Best: ";
+constexpr const char* kRankZh = "排名:";
+constexpr const char* kRankEn = "Rank:";
+constexpr const char* kCurrentZh = "当前分数: ";
+constexpr const char* kCurrentEn = "Current: ";
+
 std::string ProgressLine(int percent) {
-  return vrel::Helper::Lanugage("进度: ", "Progress: ") + std::to_string(percent) + "%";
+  return vrel::Helper::Lanugage(kProgressZh, kProgressEn) + std::to_string(percent) + "%";
 }
 
 int CurrentScore() {
@@ -161,6 +171,13 @@ void UIController::PlayButtonPressed() {
   if (GameManager* game = GameManager::Instance()) game->SetGameState(State::Playing);
 }
 
+std::string UIController::ComposedWords() {
+  using vrel::Helper;
+  return Helper::Lanugage(kProgressZh, kProgressEn) + "%" + Helper::Lanugage(kBestZh, kBestEn) +
+         Helper::Lanugage(kRankZh, kRankEn) + Helper::Lanugage(kCurrentZh, kCurrentEn) + UnlockNotice(true) +
+         UnlockNotice(false);
+}
+
 void UIController::UpdateUI(GameManager::State gameState) {
   engine::Log(std::string("gameState:") + GameManager::StateName(gameState));
   switch (gameState) {
@@ -203,8 +220,8 @@ void UIController::ShowGameFinishedScreen() {
   const int best = scores ? scores->BestScore() : 0;
   if (scores && scores->NewBestScore())
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayBestScore();
-  Show(bestScoreText, vrel::Helper::Lanugage("最好成绩: ", "Best: ") + std::to_string(best));
-  if (can_show_rank) Show(curentRankText, vrel::Helper::Lanugage("排名:", "Rank:") + std::to_string(now_rank));
+  Show(bestScoreText, vrel::Helper::Lanugage(kBestZh, kBestEn) + std::to_string(best));
+  if (can_show_rank) Show(curentRankText, vrel::Helper::Lanugage(kRankZh, kRankEn) + std::to_string(now_rank));
   SetActive(curentRankText, can_show_rank);
 
   if (engine::Button* rank = rank_btn.Get()) rank->transform().SetLocalScale({0, 0, 0});
@@ -222,7 +239,7 @@ engine::Routine UIController::ShowCurrentScore(int points) {
       analytics->LogEvent(engine::IAnalytics::kEventPostScore,
                           {{std::string(engine::IAnalytics::kParameterScore), std::int64_t{points}}});
 
-  const std::string prefix = vrel::Helper::Lanugage("当前分数: ", "Current: ");
+  const std::string prefix = vrel::Helper::Lanugage(kCurrentZh, kCurrentEn);
   const int scoreStep = std::max(1, points / kCountSteps);
   for (int c = 0; c <= points; c += scoreStep) {
     Show(currentScoreText, prefix + std::to_string(c));

@@ -100,6 +100,12 @@ class UIController : public vrel::Singleton<UIController>, public GameScreens {
   // Marks the chosen plane and the effect in force.
   void MarkChoices();
 
+  // The fixed words of the lines composed while playing ("Best: " and the like), in the
+  // current language: their glyphs are made ready with the scene's.
+  static std::string ComposedWords();
+  // "Unlock An Environment!!!" or the new-plane line, in the current language.
+  static std::string UnlockNotice(bool environment);
+
   // Revive offer (UIControllerReviveOffer.cpp).
   void TootleAdsScreen(bool flag, Action watch_ads_call, Action no_call) override;
   engine::Routine CountDown(Action callback);
