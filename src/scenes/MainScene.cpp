@@ -415,8 +415,10 @@ MainSceneObjects MainScene::BuildGame(engine::Engine& e) {
   MainSceneObjects out = Populate(e);
   AddField(e, out);
   // Every panel's words and the digits of scores and counts, rasterised on the load frame.
-  if (out.camera)
-    out.camera->AddComponent<engine::TextGlyphPreparer>()->extraCharacters = "0123456789" + UIController::ComposedWords();
+  if (out.camera) {
+    auto* glyphs = out.camera->AddComponent<engine::TextGlyphPreparer>();
+    for (UIController* ui : e.FindObjectsOfType<UIController>(true)) ui->PrepareComposedLines(*glyphs);
+  }
   return out;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextGlyphPreparer.h"
 #include "engine/ui/UiImage.h"
 #include "play/InputManager.h"
 #include "play/SceneLookup.h"
@@ -171,11 +172,13 @@ void UIController::PlayButtonPressed() {
   if (GameManager* game = GameManager::Instance()) game->SetGameState(State::Playing);
 }
 
-std::string UIController::ComposedWords() {
+void UIController::PrepareComposedLines(engine::TextGlyphPreparer& preparer) const {
   using vrel::Helper;
-  return Helper::Lanugage(kProgressZh, kProgressEn) + "%" + Helper::Lanugage(kBestZh, kBestEn) +
-         Helper::Lanugage(kRankZh, kRankEn) + Helper::Lanugage(kCurrentZh, kCurrentEn) + UnlockNotice(true) +
-         UnlockNotice(false);
+  preparer.AlsoFor(currentProgressText, Helper::Lanugage(kProgressZh, kProgressEn) + "%");
+  preparer.AlsoFor(bestScoreText, Helper::Lanugage(kBestZh, kBestEn));
+  preparer.AlsoFor(curentRankText, Helper::Lanugage(kRankZh, kRankEn));
+  preparer.AlsoFor(currentScoreText, Helper::Lanugage(kCurrentZh, kCurrentEn));
+  preparer.AlsoFor(unlock_info_text, UnlockNotice(true) + UnlockNotice(false));
 }
 
 void UIController::UpdateUI(GameManager::State gameState) {

@@ -26,6 +26,7 @@ class Button;
 class GameObject;
 class RectTransform;
 class Text;
+class TextGlyphPreparer;
 }  // namespace engine
 
 namespace orbit {
@@ -101,8 +102,8 @@ class UIController : public vrel::Singleton<UIController>, public GameScreens {
   void MarkChoices();
 
   // The fixed words of the lines composed while playing ("Best: " and the like), in the
-  // current language: their glyphs are made ready with the scene's.
-  static std::string ComposedWords();
+  // current language, so their glyphs are made ready with the scene's.
+  void PrepareComposedLines(engine::TextGlyphPreparer& preparer) const;
   // "Unlock An Environment!!!" or the new-plane line, in the current language.
   static std::string UnlockNotice(bool environment);
 

@@ -14,11 +14,15 @@ namespace engine {
 void TextGlyphPreparer::LateUpdate() {
   if (done_) return;
   done_ = true;
-  PrepareScene(gameObject()->engine(), extraCharacters);
+  PrepareScene(gameObject()->engine());
   SetEnabled(false);
 }
 
-int TextGlyphPreparer::PrepareScene(Engine& engine, std::string_view extraCharacters) {
+void TextGlyphPreparer::AlsoFor(const Ref<Text>& text, std::string characters) {
+  also_.push_back(Also{text, std::move(characters)});
+}
+
+int TextGlyphPreparer::PrepareScene(Engine& engine) {
   Font& font = UiFont::Get();
   int before = font.RasterisedCount();
   std::set<std::pair<int, float>> sizes;  // (font size, pixels per unit) given the extras already
@@ -29,6 +33,8 @@ int TextGlyphPreparer::PrepareScene(Engine& engine, std::string_view extraCharac
     if (sizes.emplace(text->fontSize, ppu).second) font.Prepare(extraCharacters, float(text->fontSize), ppu);
     ++texts;
   }
+  for (const Also& also : also_)
+    if (Text* text = also.text.Get()) font.Prepare(also.characters, float(text->fontSize), text->pixelsPerUnit());
   FrameNotes::Add("glyphs prepared", std::to_string(font.RasterisedCount() - before) + " for " +
                                          std::to_string(texts) + " texts");
   return texts;
