@@ -187,7 +187,7 @@ void UIController::UpdateUI(GameManager::State gameState) {
     case State::Failed: {
       vrel::GameIO::SetInt("die_times", vrel::GameIO::GetInt("die_times", 0) + 1);
       if (now_rank <= vrel::GameIO::GetInt("best_rank", 100)) vrel::GameIO::SetInt("best_rank", now_rank);
-      vrel::GameIO::Save();
+      vrel::GameIO::SaveInBackground();
       if (engine::Button* ship = ship_btn.Get()) ship->transform().SetLocalScale({0, 0, 0});
       Invoke("ShowGameFinishedScreen", kGameFinishedDelay);
       break;
