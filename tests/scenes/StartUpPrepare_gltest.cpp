@@ -10,7 +10,7 @@
 #include "engine/gfx/internal/TextureStore.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/ServiceHost.h"
-#include "engine/ui/UiFont.h"
+#include "engine/gfx/UiFont.h"
 #include "play/ArrowController.h"
 #include "play/GameManager.h"
 #include "play/PlayFixture.h"

@@ -7,7 +7,7 @@
 #include "engine/core/FrameNotes.h"
 #include "engine/gfx/Font.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiFont.h"
+#include "engine/gfx/UiFont.h"
 
 namespace engine {
 

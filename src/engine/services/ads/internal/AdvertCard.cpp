@@ -13,7 +13,7 @@
 #include "engine/gfx/SpriteBatch.h"
 #include "engine/gfx/Texture.h"
 #include "engine/render/Assets.h"
-#include "engine/ui/UiFont.h"
+#include "engine/gfx/UiFont.h"
 
 namespace engine {
 namespace {
