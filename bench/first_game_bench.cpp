@@ -16,6 +16,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameNotes.h"
 #include "engine/render/Assets.h"
 #include "engine/services/ServiceHost.h"
 #include "play/GameManager.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     if (!orbit::SceneCatalog::Start(app, launch)) return 1;
 
     using Clock = std::chrono::steady_clock;
+    engine::FrameNotes::SetEnabled(true);  // what each slow frame did goes into the report
+    std::vector<std::string> notes;
     std::vector<double> game;  // the frames of the first game, after the scene's own load frame
     double loadMs = 0;
     bool inMain = false, played = false;
@@ -65,12 +68,16 @@ int main(int argc, char** argv) {
       app.engine().Frame(1.f / 60.f);
       glFinish();  // the software driver draws behind the call: count the frame's drawing in it
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      std::string did;
+      for (const std::string& n : engine::FrameNotes::Current()) did += (did.empty() ? "" : "; ") + n;
+      engine::FrameNotes::Clear();
       if (!inMain) {
         inMain = app.engine().activeSceneName() == orbit::MainScene::kName;
         if (inMain) loadMs = ms;
         continue;
       }
       game.push_back(ms);
+      notes.push_back(did.substr(0, 120));
       if (std::getenv("FIRST_GAME_TRACE") && ms > 0) std::fprintf(stderr, "frame %zu: %.1f ms\n", game.size() - 1, ms);
       orbit::GameManager* gm = orbit::GameManager::Instance();
       const auto state = gm ? gm->GameState() : orbit::GameManager::State::MainScreen;
@@ -82,7 +89,7 @@ int main(int argc, char** argv) {
     std::sort(slow.rbegin(), slow.rend());
     slow.resize(std::min<size_t>(slow.size(), 8));
     out["slowest"] = nlohmann::json::array();
-    for (auto& [ms, i] : slow) out["slowest"].push_back({{"frame", i}, {"ms", ms}});
+    for (auto& [ms, i] : slow) out["slowest"].push_back({{"frame", i}, {"ms", ms}, {"notes", notes[i]}});
     const double worst = game.empty() ? 0 : *std::max_element(game.begin(), game.end());
     const double median = Median(game);
     out.update({{"variant", variant},       {"frames", game.size()},  {"scene_load_ms", loadMs},

@@ -25,7 +25,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextWrapper.h"
-#include "engine/ui/UiFont.h"
+#include "engine/gfx/UiFont.h"
 #include "engine/ui/UiImage.h"
 
 namespace {

@@ -51,7 +51,7 @@ void GameData::AddProgress(int score) {
   progress_ = SaturatingAdd(progress_, delta_progress_);
   vrel::GameIO::SetInt(progress_key, progress_);
   vrel::GameIO::SetInt(all_score_key, all_score_);
-  vrel::GameIO::Save();
+  vrel::GameIO::SaveInBackground();  // at game over: the frame must not wait for the disk
 }
 
 int GameData::UnlockLevel(int progress) { return progress / PER_LEVEL; }

@@ -15,6 +15,7 @@
 #include "engine/services/ads/HouseAdverts.h"
 #include "vrellib/Helper.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/TextGlyphPreparer.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -413,6 +414,11 @@ void MainScene::AddField(engine::Engine& e, MainSceneObjects& out) {
 MainSceneObjects MainScene::BuildGame(engine::Engine& e) {
   MainSceneObjects out = Populate(e);
   AddField(e, out);
+  // Every panel's words and the digits of scores and counts, rasterised on the load frame.
+  if (out.camera) {
+    auto* glyphs = out.camera->AddComponent<engine::TextGlyphPreparer>();
+    for (UIController* ui : e.FindObjectsOfType<UIController>(true)) ui->PrepareComposedLines(*glyphs);
+  }
   return out;
 }
 
@@ -431,7 +437,8 @@ void MainScene::PrepareDrawing() {
   std::vector<engine::RenderSystem::TextureToPrepare> textures;
   for (int k = 1; k <= BgController::kImageCount; ++k)
     textures.push_back({engine::Assets::PathOf(vrel::Helper::FormatKey(BgController::kImageKey, k)), backgroundScale});
-  if (engine::HouseAdverts* adverts = engine::HouseAdverts::Current())
+  engine::HouseAdverts* adverts = engine::HouseAdverts::Current();
+  if (adverts)
     for (const std::string& card : adverts->config().cards)
       textures.push_back({engine::Assets::PathOf(card), cardScale});
   // Every other image the scene draws, at the file's size.
@@ -441,6 +448,7 @@ void MainScene::PrepareDrawing() {
     if (std::none_of(textures.begin(), textures.end(), same)) textures.push_back({path, 1.f});
   }
   render->Prepare(shaders, textures);
+  if (adverts) adverts->PrepareDrawing(engine::Screen::width(), engine::Screen::height());
 }
 
 void MainScene::Build(engine::Engine& e) {

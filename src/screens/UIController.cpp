@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextGlyphPreparer.h"
 #include "engine/ui/UiImage.h"
 #include "play/InputManager.h"
 #include "play/SceneLookup.h"
@@ -52,8 +53,18 @@ void Show(const engine::Ref<engine::Text>& text, std::string value) {
   if (engine::Text* t = text.Get()) t->text = std::move(value);
 }
 
+// The beginnings of the lines the screens compose while playing, in both languages.
+constexpr const char* kProgressZh = "进度: ";
+constexpr const char* kProgressEn = "Progress: ";
+constexpr const char* kBestZh = "最好成绩: ";
+constexpr const char* kBestEn = "Best: ";
+constexpr const char* kRankZh = "排名:";
+constexpr const char* kRankEn = "Rank:";
+constexpr const char* kCurrentZh = "当前分数: ";
+constexpr const char* kCurrentEn = "Current: ";
+
 std::string ProgressLine(int percent) {
-  return vrel::Helper::Lanugage("进度: ", "Progress: ") + std::to_string(percent) + "%";
+  return vrel::Helper::Lanugage(kProgressZh, kProgressEn) + std::to_string(percent) + "%";
 }
 
 int CurrentScore() {
@@ -161,13 +172,22 @@ void UIController::PlayButtonPressed() {
   if (GameManager* game = GameManager::Instance()) game->SetGameState(State::Playing);
 }
 
+void UIController::PrepareComposedLines(engine::TextGlyphPreparer& preparer) const {
+  using vrel::Helper;
+  preparer.AlsoFor(currentProgressText, Helper::Lanugage(kProgressZh, kProgressEn) + "%");
+  preparer.AlsoFor(bestScoreText, Helper::Lanugage(kBestZh, kBestEn));
+  preparer.AlsoFor(curentRankText, Helper::Lanugage(kRankZh, kRankEn));
+  preparer.AlsoFor(currentScoreText, Helper::Lanugage(kCurrentZh, kCurrentEn));
+  preparer.AlsoFor(unlock_info_text, UnlockNotice(true) + UnlockNotice(false));
+}
+
 void UIController::UpdateUI(GameManager::State gameState) {
   engine::Log(std::string("gameState:") + GameManager::StateName(gameState));
   switch (gameState) {
     case State::Failed: {
       vrel::GameIO::SetInt("die_times", vrel::GameIO::GetInt("die_times", 0) + 1);
       if (now_rank <= vrel::GameIO::GetInt("best_rank", 100)) vrel::GameIO::SetInt("best_rank", now_rank);
-      vrel::GameIO::Save();
+      vrel::GameIO::SaveInBackground();
       if (engine::Button* ship = ship_btn.Get()) ship->transform().SetLocalScale({0, 0, 0});
       Invoke("ShowGameFinishedScreen", kGameFinishedDelay);
       break;
@@ -203,8 +223,8 @@ void UIController::ShowGameFinishedScreen() {
   const int best = scores ? scores->BestScore() : 0;
   if (scores && scores->NewBestScore())
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayBestScore();
-  Show(bestScoreText, vrel::Helper::Lanugage("最好成绩: ", "Best: ") + std::to_string(best));
-  if (can_show_rank) Show(curentRankText, vrel::Helper::Lanugage("排名:", "Rank:") + std::to_string(now_rank));
+  Show(bestScoreText, vrel::Helper::Lanugage(kBestZh, kBestEn) + std::to_string(best));
+  if (can_show_rank) Show(curentRankText, vrel::Helper::Lanugage(kRankZh, kRankEn) + std::to_string(now_rank));
   SetActive(curentRankText, can_show_rank);
 
   if (engine::Button* rank = rank_btn.Get()) rank->transform().SetLocalScale({0, 0, 0});
@@ -222,7 +242,7 @@ engine::Routine UIController::ShowCurrentScore(int points) {
       analytics->LogEvent(engine::IAnalytics::kEventPostScore,
                           {{std::string(engine::IAnalytics::kParameterScore), std::int64_t{points}}});
 
-  const std::string prefix = vrel::Helper::Lanugage("当前分数: ", "Current: ");
+  const std::string prefix = vrel::Helper::Lanugage(kCurrentZh, kCurrentEn);
   const int scoreStep = std::max(1, points / kCountSteps);
   for (int c = 0; c <= points; c += scoreStep) {
     Show(currentScoreText, prefix + std::to_string(c));

@@ -26,6 +26,7 @@ class Button;
 class GameObject;
 class RectTransform;
 class Text;
+class TextGlyphPreparer;
 }  // namespace engine
 
 namespace orbit {
@@ -99,6 +100,12 @@ class UIController : public vrel::Singleton<UIController>, public GameScreens {
   void ShowUnlockInfo(int type_id);
   // Marks the chosen plane and the effect in force.
   void MarkChoices();
+
+  // The fixed words of the lines composed while playing ("Best: " and the like), in the
+  // current language, so their glyphs are made ready with the scene's.
+  void PrepareComposedLines(engine::TextGlyphPreparer& preparer) const;
+  // "Unlock An Environment!!!" or the new-plane line, in the current language.
+  static std::string UnlockNotice(bool environment);
 
   // Revive offer (UIControllerReviveOffer.cpp).
   void TootleAdsScreen(bool flag, Action watch_ads_call, Action no_call) override;

@@ -141,6 +141,11 @@ void UIController::OnCloseSelectScreen() {
       });
 }
 
+std::string UIController::UnlockNotice(bool environment) {
+  return environment ? vrel::Helper::Lanugage("解锁新环境!!!", GameData::kEnvironmentNotice)
+                     : vrel::Helper::Lanugage("解锁新飞机 !!!", GameData::kPlaneNotice);
+}
+
 void UIController::ShowUnlockInfo(int type_id) {
   engine::Text* text = unlock_info_text.Get();
   engine::RectTransform* rect = text ? text->rectTransform() : nullptr;
@@ -148,8 +153,7 @@ void UIController::ShowUnlockInfo(int type_id) {
   const engine::Vector2 home = rect->anchoredPosition;
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayUnlock();
   text->gameObject()->SetActive(true);
-  text->text = type_id != 0 ? vrel::Helper::Lanugage("解锁新环境!!!", GameData::kEnvironmentNotice)
-                            : vrel::Helper::Lanugage("解锁新飞机 !!!", GameData::kPlaneNotice);
+  text->text = UnlockNotice(type_id != 0);
   engine::UiTweens::AnchorPosY(rect, home.y + kUnlockRise, kUnlockRiseSeconds)
       .OnComplete([shown = text->Self<engine::Text>(), home] {
         engine::Text* t = shown.Get();

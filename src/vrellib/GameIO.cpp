@@ -86,6 +86,11 @@ bool GameIO::Save() {
   return s && s->Save();
 }
 
+bool GameIO::SaveInBackground() {
+  engine::Settings* s = Store();
+  return s && s->SaveInBackground(engine::Services::Current().fileWriter);
+}
+
 std::optional<nlohmann::json> GameIO::LoadJsonInResources(std::string_view fileName) {
   engine::TextResources* resources = engine::Services::Current().textResources;
   if (!resources) {

@@ -30,6 +30,9 @@ class GameIO : public NormalSingleton<GameIO> {
   static std::string GetString(std::string_view key, std::string_view defaultString);
   // Puts every pending write on disk now.
   static bool Save();
+  // The same, written on the engine's file-writer thread so the frame does not wait for
+  // the disk; the store is still replaced atomically, and a later Save waits for it.
+  static bool SaveInBackground();
 
   // The text resource parsed with the tolerant reader; empty when missing or not JSON.
   static std::optional<nlohmann::json> LoadJsonInResources(std::string_view fileName);

@@ -7,7 +7,12 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/services/FileWriter.h"
+#include "engine/services/Services.h"
 #include "engine/services/Settings.h"
+
+#include <chrono>
+#include <thread>
 #include "vrellib/GameData.h"
 #include "vrellib/GameIO.h"
 #include "vrellib/ServiceRun.h"
@@ -42,7 +47,12 @@ class GameDataTest : public testing::Test {
     run.Restart();
     GameData::ResetInstance();
   }
-  engine::Settings OnDisk() const { return engine::Settings(run.DataDir()); }
+  // The end-of-game save is written on the file-writer thread: read once it has landed.
+  engine::Settings OnDisk() const {
+    if (engine::FileWriter* writer = engine::Services::Current().fileWriter)
+      while (!writer->Idle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return engine::Settings(run.DataDir());
+  }
 
   ServiceRun run;
 };

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <thread>
+
+#include "engine/services/FileWriter.h"
 #include "engine/services/Services.h"
 #include "engine/services/Settings.h"
 #include "engine/services/ads/HouseAdverts.h"
@@ -73,6 +77,8 @@ TEST(MainSceneAdverts, AnInterstitialFollowsEveryThirdGameAfterTheFirstThree) {
   ASSERT_TRUE(run.UntilOffered());
   run.Press("contain/btn_close");
   const std::string folder = std::filesystem::path(Store().FilePath()).parent_path();
+  if (engine::FileWriter* writer = engine::Services::Current().fileWriter)  // the save's own thread
+    while (!writer->Idle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(engine::Settings(folder).GetInt(orbit::AdsManager::AdCounter, -1), 1);
 }
 

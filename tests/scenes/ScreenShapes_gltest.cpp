@@ -16,7 +16,7 @@
 #include "engine/gfx/Window.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiFont.h"
+#include "engine/gfx/UiFont.h"
 #include "level/SideWalls.h"
 #include "play/GameManager.h"
 #include "play/PlayFixture.h"

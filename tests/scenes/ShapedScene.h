@@ -14,7 +14,7 @@
 #include "engine/gfx/Window.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiFont.h"
+#include "engine/gfx/UiFont.h"
 #include "play/PlayFixture.h"
 #include "scenes/MainScene.h"
 #include "screens/UIController.h"

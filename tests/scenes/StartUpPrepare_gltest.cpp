@@ -1,13 +1,16 @@
 // The start-up scene makes every shader and texture of the main scene ready behind the
 // logo: nothing is compiled or uploaded for the first time once the game runs, through a
-// crash, its revive offer, the game-over screen and every colour effect.
+// crash, its revive offer, the game-over screen and every colour effect; no glyph is
+// rasterised after the main scene's load frame.
 #include <gtest/gtest.h>
 
 #include "engine/app/Harness.h"
+#include "engine/gfx/Font.h"
 #include "engine/gfx/ShaderStore.h"
 #include "engine/gfx/internal/TextureStore.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/ServiceHost.h"
+#include "engine/gfx/UiFont.h"
 #include "play/ArrowController.h"
 #include "play/GameManager.h"
 #include "play/PlayFixture.h"
@@ -59,12 +62,18 @@ TEST_F(StartUpPrepareGlTest, TheMainSceneFindsEveryShaderAndTextureReady) {
   for (int i = 0; i < 600 && h.engine().activeSceneName() != orbit::MainScene::kName; ++i) h.Step();
   ASSERT_EQ(h.engine().activeSceneName(), orbit::MainScene::kName);
   RunSeconds(1);
+  // Every text of the scene, the digits and the composed lines' words are in the atlas now.
+  engine::Font& font = engine::UiFont::Get();
+  const int glyphs = font.RasterisedCount();
+  const int pages = font.AtlasPageCount();
   auto* arrow = h.engine().FindObjectOfType<orbit::ArrowController>();
   ASSERT_NE(arrow, nullptr);
   arrow->SetArrowState(orbit::ArrowController::State::DEAD);
   RunSeconds(4);  // the wipe and the revive offer
   orbit::GameManager::Instance()->SetGameState(orbit::GameManager::State::Failed);
   RunSeconds(3);  // the game-over screen
+  EXPECT_EQ(font.RasterisedCount(), glyphs) << "a glyph was first rasterised during the game";
+  EXPECT_EQ(font.AtlasPageCount(), pages);
   orbit::UIController* ui = orbit::UIController::Instance();
   ASSERT_NE(ui, nullptr);
   for (int effect = 0; effect < 5; ++effect) {

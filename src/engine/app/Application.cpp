@@ -25,7 +25,7 @@
 #include "engine/gfx/Texture.h"
 #include "engine/core/Time.h"
 #include "engine/gfx/Window.h"
-#include "engine/ui/UiFont.h"
+#include "engine/gfx/UiFont.h"
 
 namespace engine {
 namespace {

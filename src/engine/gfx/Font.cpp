@@ -133,6 +133,7 @@ Font::Glyph* Font::Find(char32_t codePoint, int rasterSize) {
 
 void Font::Rasterise(Glyph& glyph, int rasterSize) {
   glyph.rasterised = true;
+  ++rasterised_;
   TTF_Font* ttf = FaceAt(glyph.face, rasterSize);
   SDL_Surface* surface = TTF_RenderGlyph32_Blended(ttf, glyph.drawn, SDL_Color{255, 255, 255, 255});
   if (!surface) return;  // spaces and other blank glyphs
@@ -248,6 +249,17 @@ const std::vector<PlacedGlyph>& Font::Layout(std::string_view utf8, const Rect& 
     glyph.origin = {x + glyph.origin.x, top - float(glyph.line) * lineHeight - ascent};
   }
   return placed_;
+}
+
+void Font::Prepare(std::string_view utf8, float size, float pixelsPerUnit) {
+  if (faces_.empty()) return;
+  int raster = RasterSize(size, pixelsPerUnit);
+  for (size_t at = 0; at < utf8.size();) {
+    char32_t cp = Utf8::Next(utf8, at);
+    if (cp == U'\n') continue;
+    Glyph* glyph = Find(cp, raster);
+    if (glyph && !glyph->rasterised) Rasterise(*glyph, raster);
+  }
 }
 
 void Font::Draw(SpriteBatch& batch, std::string_view utf8, const Rect& rect,

@@ -71,7 +71,14 @@ class Font {
   void Draw(SpriteBatch& batch, std::string_view utf8, const Rect& rect, const TextStyle& style,
             const Matrix4& model = Matrix4{});
 
+  // Rasterises every glyph of the text at the size it would be drawn, so drawing it (or any
+  // text of the same characters and size) later puts nothing new in the atlas.
+  void Prepare(std::string_view utf8, float size, float pixelsPerUnit = 1);
+
   int AtlasPageCount() const { return atlas_.PageCount(); }
+  size_t AtlasBytes() const { return atlas_.Bytes(); }
+  // Glyph bitmaps made so far, each one a trip through the rasteriser.
+  int RasterisedCount() const { return rasterised_; }
 
  private:
   struct Face {
@@ -111,6 +118,7 @@ class Font {
   std::vector<Line> lines_;
   std::vector<uint8_t> scratch_;
   bool ttfInitialised_ = false;
+  int rasterised_ = 0;
 };
 
 }  // namespace engine

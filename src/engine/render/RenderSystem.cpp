@@ -154,6 +154,29 @@ void RenderSystem::Render() {
   blitter_->SetTime(Time::time());
   Camera* camera = Camera::main();
 
+  std::sort(overlays_.begin(), overlays_.end(),
+            [](const OverlayDrawer* a, const OverlayDrawer* b) { return a->OverlayOrder() < b->OverlayOrder(); });
+  // An opaque full-screen overlay (an advert card) hides the world, the image passes and the
+  // overlays under it; drawing them anyway costs several screens of pixels a frame.
+  size_t firstOverlay = 0;
+  for (size_t i = 0; i < overlays_.size(); ++i)
+    if (overlays_[i]->CoversScreen()) firstOverlay = i + 1;
+  if (firstOverlay > 0) {
+    --firstOverlay;
+    screen.Bind();
+  } else {
+    DrawScene(camera, screen, w, h);
+  }
+
+  // UI and dialogs in screen pixels, above every effect.
+  screen.Bind();
+  RenderStats::Current().group = kOverlayGroup;
+  for (size_t i = firstOverlay; i < overlays_.size(); ++i) overlays_[i]->DrawOverlay(*batch_, w, h);
+  lastDrawCalls = RenderStats::Current().drawCalls;
+  rendered_ = true;
+}
+
+void RenderSystem::DrawScene(Camera* camera, RenderTarget& screen, int w, int h) {
   // Image effects: every enabled one on the camera's object, in component order.
   std::vector<Component*>* effects = nullptr;
   static thread_local std::vector<Component*> effectList;
@@ -180,15 +203,6 @@ void RenderSystem::Render() {
       src = dst;
     }
   }
-
-  // UI and dialogs in screen pixels, above every effect.
-  std::sort(overlays_.begin(), overlays_.end(),
-            [](const OverlayDrawer* a, const OverlayDrawer* b) { return a->OverlayOrder() < b->OverlayOrder(); });
-  screen.Bind();
-  RenderStats::Current().group = kOverlayGroup;
-  for (size_t i = 0; i < overlays_.size(); ++i) overlays_[i]->DrawOverlay(*batch_, w, h);
-  lastDrawCalls = RenderStats::Current().drawCalls;
-  rendered_ = true;
 }
 
 void RenderSystem::EndOfFrame() {

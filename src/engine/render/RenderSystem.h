@@ -31,6 +31,8 @@ class OverlayDrawer {
   virtual ~OverlayDrawer() = default;
   virtual int OverlayOrder() const = 0;  // lower first
   virtual void DrawOverlay(SpriteBatch& batch, int screenWidth, int screenHeight) = 0;
+  // True while it paints every pixel opaque: what lies under it is then not drawn at all.
+  virtual bool CoversScreen() const { return false; }
 };
 
 class RenderSystem : public EngineSystem {
@@ -91,6 +93,8 @@ class RenderSystem : public EngineSystem {
 
  private:
   void DrawWorld(Camera* camera, RenderTarget& target);
+  // The world and the camera's image passes, ending on the screen.
+  void DrawScene(Camera* camera, RenderTarget& screen, int w, int h);
   RenderTarget& ScratchTarget(int index, int width, int height);
   void DrawEachQuadKind(RenderTarget& target);
 

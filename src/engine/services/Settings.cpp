@@ -3,9 +3,11 @@
 #include "engine/services/Json.h"
 #include "engine/core/Log.h"
 
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <thread>
 
 namespace engine {
 
@@ -112,11 +114,7 @@ void Settings::Delete(std::string_view key) {
   dirty_ = true;
 }
 
-bool Settings::Save() {
-  if (saveBlocked_) {
-    LogError("settings save skipped " + path_ + " (damaged file still in place)");
-    return false;
-  }
+std::string Settings::Serialise() const {
   nlohmann::json doc = nlohmann::json::object();
   for (auto& [key, v] : values_) {
     if (const auto* i = std::get_if<std::int32_t>(&v))
@@ -124,10 +122,31 @@ bool Settings::Save() {
     else
       doc[key] = std::get<std::string>(v);
   }
+  return JsonWrite(doc, 1);
+}
+
+void Settings::CollectBackground(bool wait) {
+  std::shared_ptr<const FileWriter::Job> job = background_;
+  if (!job) return;
+  while (wait && !job->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!job->IsDone()) return;
+  background_.reset();
+  if (job->Ok()) return;
+  LogError("settings save failed " + path_ + " (" + job->Error() + ")");
+  dirty_ = true;
+}
+
+bool Settings::Save() {
+  // A write still queued would land after this one and put older values back.
+  CollectBackground(true);
+  if (saveBlocked_) {
+    LogError("settings save skipped " + path_ + " (damaged file still in place)");
+    return false;
+  }
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   std::string error;
-  if (!AtomicFile::Write(path_, JsonWrite(doc, 1), error, beforeRename_)) {
+  if (!AtomicFile::Write(path_, Serialise(), error, beforeRename_)) {
     LogError("settings save failed " + path_ + " (" + error + ")");
     return false;
   }
@@ -135,6 +154,24 @@ bool Settings::Save() {
   return true;
 }
 
-bool Settings::SaveIfDirty() { return dirty_ ? Save() : true; }
+bool Settings::SaveInBackground(FileWriter* writer) {
+  if (!writer) return Save();
+  CollectBackground(false);
+  if (saveBlocked_) {
+    LogError("settings save skipped " + path_ + " (damaged file still in place)");
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  // Writes run in the order queued, so the newest store is the one left on disk.
+  background_ = writer->Write(path_, Serialise());
+  dirty_ = false;
+  return true;
+}
+
+bool Settings::SaveIfDirty() {
+  CollectBackground(true);
+  return dirty_ ? Save() : true;
+}
 
 }  // namespace engine

@@ -2,9 +2,11 @@
 // The persistent key-value store of 32-bit integers and strings.
 // Writes stay in memory until Save; the store file is replaced atomically.
 #include "engine/core/AtomicFile.h"
+#include "engine/services/FileWriter.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -33,6 +35,10 @@ class Settings {
 
   // Writes the whole store now. false (one log line) on failure; the writes stay pending.
   bool Save();
+  // The store is serialised now and written on the writer's thread, still replaced
+  // atomically: a save at game over costs the frame no disk time. A failed write is found
+  // by the next save (or SaveIfDirty), which writes again. Without a writer it is Save().
+  bool SaveInBackground(FileWriter* writer);
   // For orderly shutdown: saves only when something changed since the last save.
   bool SaveIfDirty();
   bool IsDirty() const { return dirty_; }
@@ -45,6 +51,10 @@ class Settings {
  private:
   using Value = std::variant<std::int32_t, std::string>;
   void Load();
+  std::string Serialise() const;
+  // Takes the outcome of the last background write, waiting for it when asked; a failed
+  // one leaves the store dirty.
+  void CollectBackground(bool wait);
 
   std::string folder_;
   std::string path_;
@@ -54,6 +64,7 @@ class Settings {
   bool saveBlocked_ = false;
   std::string keptAside_;
   AtomicFile::BeforeRenameHook beforeRename_;
+  std::shared_ptr<const FileWriter::Job> background_;  // the write under way, if any
 };
 
 }  // namespace engine

@@ -13,7 +13,7 @@
 #include "engine/gfx/SpriteBatch.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextWrapper.h"
-#include "engine/ui/UiFont.h"
+#include "engine/gfx/UiFont.h"
 #include "engine/ui/UiPainter.h"
 
 namespace engine {

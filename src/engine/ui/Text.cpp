@@ -4,7 +4,7 @@
 
 #include "engine/gfx/Font.h"
 #include "engine/ui/TextWrapper.h"
-#include "engine/ui/UiFont.h"
+#include "engine/gfx/UiFont.h"
 
 namespace engine {
 namespace {

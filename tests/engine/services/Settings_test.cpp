@@ -1,6 +1,7 @@
 #include "engine/services/Settings.h"
 
 #include "engine/core/Log.h"
+#include "engine/services/FileWriter.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,11 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
+using engine::FileWriter;
 using engine::LogCapture;
 using engine::Settings;
 using enginetest::Exists;
@@ -244,12 +247,14 @@ TEST(Settings, ASaveNeverWritesThroughALinkPlantedAtItsFiles) {
 // kill -9 at random moments of a process that does nothing but save: after every kill the
 // store reads without damage and progress and best score are never behind what was read
 // before. The leftover temporary file of a kill never stops the next process's saves.
-TEST(Settings, AHundredKillsDuringSavesLoseNothing) {
+// The same with the writes on the file-writer thread (the game-over save), killed while
+// that thread is writing.
+void KillDuringSaves(bool background, int rounds) {
   TempFolder tmp;
   std::mt19937 random(16);
   std::int32_t lastProgress = 0, lastBest = 0;
   int leftovers = 0;
-  for (int round = 0; round < 100; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("kill " + std::to_string(round));
     // The child says when its first save is done, so a loaded machine that starts it late
     // still sees every kill land among saves.
@@ -261,6 +266,7 @@ TEST(Settings, AHundredKillsDuringSavesLoseNothing) {
       close(ready[0]);
       Settings s(tmp.Path());
       if (!s.KeptAsidePath().empty()) _exit(3);
+      FileWriter writer;
       std::int32_t progress = s.GetInt("progress", 0);
       std::int32_t best = s.GetInt("BestScore", 0);
       for (;;) {
@@ -269,7 +275,12 @@ TEST(Settings, AHundredKillsDuringSavesLoseNothing) {
         s.SetInt("progress", progress);
         s.SetInt("BestScore", best);
         s.SetString("user_id", "2024_01_02_03_04_05-" + std::to_string(progress));
-        if (!s.Save()) _exit(4);
+        if (background) {
+          if (!s.SaveInBackground(&writer)) _exit(4);
+          while (!writer.Idle()) std::this_thread::yield();  // one write queued at a time
+        } else if (!s.Save()) {
+          _exit(4);
+        }
         if (ready[1] >= 0) {
           char one = 1;
           if (write(ready[1], &one, 1) != 1) _exit(5);
@@ -296,9 +307,51 @@ TEST(Settings, AHundredKillsDuringSavesLoseNothing) {
     lastProgress = progress;
     lastBest = best;
   }
-  EXPECT_GE(lastProgress, 100) << "a round without a save";
-  RecordProperty("saves", lastProgress);
-  RecordProperty("kills_leaving_a_temporary_file", leftovers);
+  EXPECT_GE(lastProgress, rounds) << "a round without a save";
+  ::testing::Test::RecordProperty("saves", lastProgress);
+  ::testing::Test::RecordProperty("kills_leaving_a_temporary_file", leftovers);
+}
+
+TEST(Settings, AHundredKillsDuringSavesLoseNothing) { KillDuringSaves(false, 100); }
+
+TEST(Settings, AHundredKillsDuringBackgroundSavesLoseNothing) { KillDuringSaves(true, 100); }
+
+TEST(Settings, BackgroundSaveLandsAndALaterSaveIsNeverOverwrittenByIt) {
+  TempFolder tmp;
+  FileWriter writer;
+  Settings s(tmp.Path());
+  s.SetInt("die_times", 1);
+  writer.Pause();
+  ASSERT_TRUE(s.SaveInBackground(&writer));
+  EXPECT_FALSE(s.IsDirty());
+  EXPECT_FALSE(Exists(s.FilePath())) << "written on the frame, not on the writer's thread";
+  writer.Resume();
+  s.SetInt("die_times", 2);
+  ASSERT_TRUE(s.Save());  // waits for the queued write, then puts the newer store down
+  EXPECT_EQ(Settings(tmp.Path()).GetInt("die_times", 0), 2);
+
+  s.SetInt("die_times", 3);
+  ASSERT_TRUE(s.SaveInBackground(&writer));
+  while (!writer.Idle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(Settings(tmp.Path()).GetInt("die_times", 0), 3);
+}
+
+TEST(Settings, FailedBackgroundSaveIsFoundAndWrittenAgain) {
+  TempFolder tmp;
+  FileWriter writer;
+  const std::filesystem::path folder = tmp / "data";
+  Settings s(folder.string());
+  s.SetInt("all_score", 10);
+  // A file where the folder should be: the write cannot land.
+  std::filesystem::remove_all(folder);
+  { std::ofstream(folder.string()) << "x"; }
+  LogCapture log;
+  ASSERT_TRUE(s.SaveInBackground(&writer));
+  while (!writer.Idle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::filesystem::remove(folder);
+  EXPECT_TRUE(s.SaveIfDirty());
+  EXPECT_EQ(log.Count(), 1);
+  EXPECT_EQ(Settings(folder.string()).GetInt("all_score", 0), 10);
 }
 
 TEST(Settings, FailedSaveKeepsWritesPendingAndOldFile) {

@@ -8,7 +8,7 @@
 #include "engine/app/Harness.h"
 #include "engine/core/Screen.h"
 #include "engine/gfx/Font.h"
-#include "engine/ui/UiFont.h"
+#include "engine/gfx/UiFont.h"
 #include "engine/ui/UiTestScene.h"
 
 namespace engine {

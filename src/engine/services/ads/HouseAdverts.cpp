@@ -315,4 +315,6 @@ void HouseAdverts::BeforeRoutines() {
   AnswerPlacements(now);
 }
 
+void HouseAdverts::PrepareDrawing(int screenWidth, int screenHeight) { card_->PrepareDrawing(screenWidth, screenHeight); }
+
 }  // namespace engine

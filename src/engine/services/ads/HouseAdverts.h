@@ -54,6 +54,8 @@ class HouseAdverts : public EngineSystem {
   // a card on screen keeps its own countdown.
   void Configure(AdsConfig config);
   const AdsConfig& config() const { return config_; }
+  // The card's sprites and text, made ready before the first advert is shown.
+  void PrepareDrawing(int screenWidth, int screenHeight);
   void SetSeed(uint32_t seed);
 
   bool IsShowing() const;

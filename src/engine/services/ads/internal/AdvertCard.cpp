@@ -13,6 +13,7 @@
 #include "engine/gfx/SpriteBatch.h"
 #include "engine/gfx/Texture.h"
 #include "engine/render/Assets.h"
+#include "engine/gfx/UiFont.h"
 
 namespace engine {
 namespace {
@@ -24,6 +25,8 @@ constexpr float kReferenceWidth = 720, kReferenceHeight = 1280;
 constexpr float kCornerSize = 120, kMargin = 32;
 constexpr float kSkipWidth = 240, kSkipHeight = 72;
 constexpr float kProgressHeight = 10;
+// Text sizes as parts of their control's height.
+constexpr float kCountSize = 0.45f, kSkipTextSize = 0.5f;
 
 void Quad(SpriteBatch& batch, const Texture* texture, const Rect& r, Color color, Vector2 uvMin = {0, 0},
           Vector2 uvMax = {1, 1}) {
@@ -137,16 +140,25 @@ AdvertCard::Control AdvertCard::HandlePointer() {
   return Control::None;
 }
 
+void AdvertCard::LoadSprites() {
+  if (uiLoaded_) return;
+  closeIcon_ = Assets::LoadSprite("ui/close.png");
+  disc_ = Assets::LoadSprite("ui/disc.png");
+  ring_ = Assets::LoadSprite("ui/ring.png");
+  button_ = Assets::LoadSprite("ui/button.png");
+  uiLoaded_ = true;
+}
+
+void AdvertCard::PrepareDrawing(int screenWidth, int screenHeight) {
+  LoadSprites();
+  Layout layout = LayoutFor(static_cast<float>(screenWidth), static_cast<float>(screenHeight));
+  UiFont::Get().Prepare("0123456789", layout.close.height * kCountSize);
+  UiFont::Get().Prepare("Skip", layout.skip.height * kSkipTextSize);
+}
+
 void AdvertCard::DrawOverlay(SpriteBatch& batch, int screenWidth, int screenHeight) {
   if (!content_) return;
-  if (!uiLoaded_) {
-    closeIcon_ = Assets::LoadSprite("ui/close.png");
-    disc_ = Assets::LoadSprite("ui/disc.png");
-    ring_ = Assets::LoadSprite("ui/ring.png");
-    button_ = Assets::LoadSprite("ui/button.png");
-    font_ = Font::Create();
-    uiLoaded_ = true;
-  }
+  LoadSprites();
   if (posterPath_ != content_->image) {
     posterPath_ = content_->image;
     poster_ = posterPath_.empty() ? Sprite{} : Assets::LoadSprite(posterPath_);
@@ -190,12 +202,12 @@ void AdvertCard::Draw(SpriteBatch& batch, const Layout& l) {
     std::array<char, 16> digits{};
     int left = static_cast<int>(std::ceil(SecondsLeft() - kTimeEpsilon));
     std::snprintf(digits.data(), digits.size(), "%d", std::max(0, left));
-    style.size = l.close.height * 0.45f;
-    font_->Draw(batch, digits.data(), l.close, style);
+    style.size = l.close.height * kCountSize;
+    UiFont::Get().Draw(batch, digits.data(), l.close, style);
   }
   if (skipShown) {
-    style.size = l.skip.height * 0.5f;
-    font_->Draw(batch, "Skip", l.skip, style);
+    style.size = l.skip.height * kSkipTextSize;
+    UiFont::Get().Draw(batch, "Skip", l.skip, style);
   }
 }
 

@@ -16,7 +16,6 @@
 namespace engine {
 
 class Engine;
-class Font;
 
 class AdvertCard : public OverlayDrawer {
  public:
@@ -65,6 +64,11 @@ class AdvertCard : public OverlayDrawer {
 
   int OverlayOrder() const override { return kOverlayOrder; }
   void DrawOverlay(SpriteBatch& batch, int screenWidth, int screenHeight) override;
+  // Loads its sprites and rasterises its count and button text for this screen size, so
+  // the first card shown puts up nothing new.
+  void PrepareDrawing(int screenWidth, int screenHeight);
+  // Its black backdrop fills the screen.
+  bool CoversScreen() const override { return content_.has_value(); }
 
  private:
   float Elapsed() const;
@@ -73,6 +77,7 @@ class AdvertCard : public OverlayDrawer {
   void Press(Vector2 p);
   Control Release(Vector2 p);
   void Draw(SpriteBatch& batch, const Layout& layout);
+  void LoadSprites();
 
   Engine& engine_;
   std::optional<Content> content_;
@@ -80,8 +85,7 @@ class AdvertCard : public OverlayDrawer {
   Control pressed_ = Control::None;
   RenderSystem* overlayHost_ = nullptr;
 
-  // Drawing, made on the first drawn frame.
-  std::unique_ptr<Font> font_;
+  // Drawing, made on the first drawn frame; text goes through the shared UI font.
   std::string posterPath_;
   Sprite poster_;
   Sprite closeIcon_, disc_, ring_, button_;

@@ -1,4 +1,4 @@
-#include "engine/ui/UiFont.h"
+#include "engine/gfx/UiFont.h"
 
 #include <memory>
 
