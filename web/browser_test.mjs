@@ -1,0 +1,203 @@
+// The browser build in headless chromium (playwright-core, loopback only):
+//   node --no-experimental-fetch web/browser_test.mjs [NATIVE_BINARY]
+// Exits 77 (skipped) when build-web/ holds no web build.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import {
+  BUILD_WEB, colourShares, openGame, reportOf, startBrowser, waitFirstFrame, waitSaved, webBuildPresent,
+} from './browser.mjs';
+
+const SKIP = 77;
+if (!webBuildPresent()) {
+  console.log(`SKIP: no web build in ${BUILD_WEB} (run scripts/build-web first)`);
+  process.exit(SKIP);
+}
+const nativeBinary = process.argv[2] || '';
+
+const SEEDED = ['--autoplay', '--seed', '7', '--frames', '3600', '--fixed-dt', '0.0166667', '--report'];
+const REPORT = /^\{"best_score"/;
+const VIEW = { width: 450, height: 800 };
+const DPR = 2;
+
+const steps = [];
+function step(name, fn) { steps.push({ name, fn }); }
+
+// A phone-like context: touch, a pixel ratio of 2, its own IndexedDB.
+async function phone(browser, extra = {}) {
+  return browser.newContext({ viewport: VIEW, deviceScaleFactor: DPR, hasTouch: true, ...extra });
+}
+
+const IDB_BLOCKED = () => {
+  // What a private window does: IndexedDB throws on open.
+  const open = () => { throw new DOMException('The user denied permission to access the database.', 'InvalidStateError'); };
+  Object.defineProperty(window.indexedDB, 'open', { value: open });
+};
+
+let env;
+let webSeeded;
+
+step('the page loads, the main scene shows in the game colours and fills the window', async () => {
+  const ctx = await phone(env.browser);
+  const game = await openGame(ctx, env.base);
+  const ttff = await waitFirstFrame(game.page);
+  assert.ok(ttff > 0);
+  await game.waitLine(/gameState:Playing/);
+  await game.page.waitForTimeout(1500);
+  const shot = await game.page.screenshot();
+  const c = await colourShares(ctx, shot);
+  assert.equal(c.width, VIEW.width * DPR);
+  assert.ok(c.distinct > 200, `a blank or flat frame: ${JSON.stringify(c)}`);
+  assert.ok(c.purple > 0.3, `little of the night sky: ${JSON.stringify(c)}`);
+  assert.ok(c.cyan > 0.005 && c.orange > 0.003, `no circles or walls: ${JSON.stringify(c)}`);
+  const size = await game.page.evaluate(() => {
+    const cv = document.getElementById('canvas');
+    return { w: cv.width, h: cv.height, cssW: cv.clientWidth, cssH: cv.clientHeight };
+  });
+  assert.deepEqual(size, { w: VIEW.width * DPR, h: VIEW.height * DPR, cssW: VIEW.width, cssH: VIEW.height });
+  // Turned to landscape: the backing store follows at the same pixel ratio.
+  await game.page.setViewportSize({ width: 800, height: 450 });
+  await game.page.waitForFunction(() => document.getElementById('canvas').width === 1600, null, { timeout: 5000 });
+  assert.equal(await game.page.evaluate(() => document.getElementById('canvas').height), 900);
+  await ctx.close();
+  console.log(`  first frame after ${ttff.toFixed(0)} ms`);
+});
+
+step('a tap begins the game and launches the plane, which then comes down to a finished game', async () => {
+  const ctx = await phone(env.browser);
+  const game = await openGame(ctx, env.base);
+  await waitFirstFrame(game.page);
+  await game.waitLine(/gameState:Playing/);
+  await game.page.waitForTimeout(2000);
+  // Untouched, the plane waits on its start circle: no game ends.
+  assert.ok(!game.lines.some((l) => /gameState:Failed/.test(l)), 'a game ended with no tap');
+  const before = await colourShares(ctx, await game.page.screenshot({ clip: { x: 60, y: 500, width: 330, height: 70 } }));
+  await game.page.touchscreen.tap(225, 420);
+  await game.page.waitForTimeout(500);
+  // The prompt ("Tap To Begin", white) is gone.
+  const after = await colourShares(ctx, await game.page.screenshot({ clip: { x: 60, y: 500, width: 330, height: 70 } }));
+  assert.ok(before.white > 0.03, `no prompt before the tap: ${JSON.stringify(before)}`);
+  assert.ok(after.white < before.white / 4, `the prompt stayed: ${JSON.stringify({ before, after })}`);
+  // Launched and never tapped again, the plane lands and its circle fades, or it flies off:
+  // either way the game ends after the revive offer runs out.
+  await game.waitLine(/gameState:Failed/, 60000);
+  await ctx.close();
+});
+
+step('Escape is the back key: it opens the quit dialog', async () => {
+  const ctx = await phone(env.browser);
+  const game = await openGame(ctx, env.base);
+  await waitFirstFrame(game.page);
+  await game.waitLine(/gameState:Playing/);
+  await game.page.waitForTimeout(500);
+  const n = game.lines.length;
+  await game.page.keyboard.press('Escape');
+  await game.waitLine(/dialog/i, 5000);
+  assert.ok(game.lines.length > n);
+  await ctx.close();
+});
+
+step('a hidden tab opens the pause panel', async () => {
+  const ctx = await phone(env.browser);
+  const game = await openGame(ctx, env.base);
+  await waitFirstFrame(game.page);
+  await game.waitLine(/gameState:Playing/);
+  await game.page.touchscreen.tap(225, 420);
+  await game.page.waitForTimeout(300);
+  await game.page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await game.page.waitForTimeout(300);
+  await game.page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await game.waitLine(/pause/i, 5000);
+  await ctx.close();
+});
+
+step('a seeded autoplay run finishes games, prints its report, and a reload keeps the best score', async () => {
+  const ctx = await phone(env.browser);
+  const game = await openGame(ctx, env.base, SEEDED);
+  const report = reportOf(await game.waitLine(REPORT, 300000));
+  assert.ok(report.games >= 2, JSON.stringify(report));
+  assert.equal(report.frames, 3600);
+  assert.equal(report.best_score, Math.max(...report.scores));
+  await waitSaved(game.page);
+  webSeeded = report;
+  // The same store, read by the next start of the page.
+  const again = await openGame(ctx, env.base, ['--frames', '30', '--report']);
+  const next = reportOf(await again.waitLine(REPORT));
+  assert.equal(next.best_score, report.best_score);
+  assert.equal(next.progress, report.progress);
+  // IndexedDB failing (as in a private window) on a later visit: the game plays, says so in
+  // one line, and the progress already stored is still there afterwards.
+  const noIdb = await ctx.newPage();  // same profile, same stored data
+  await noIdb.addInitScript(IDB_BLOCKED);
+  const lines = [];
+  noIdb.on('console', (m) => lines.push(m.text()));
+  await noIdb.goto(env.base + '?args=' + encodeURIComponent('--autoplay --seed 3 --frames 1200 --fixed-dt 0.0166667 --report'));
+  await noIdb.waitForFunction(() => window.orbitExitCode !== undefined, null, { timeout: 120000 });
+  const storageLines = lines.filter((l) => /^storage:/.test(l));
+  assert.equal(storageLines.length, 1, storageLines.join('\n'));
+  const played = reportOf(lines.find((l) => REPORT.test(l)));
+  assert.equal(played.frames, 1200);
+  await noIdb.close();
+  const later = await openGame(ctx, env.base, ['--frames', '30', '--report']);
+  const kept = reportOf(await later.waitLine(REPORT));
+  assert.equal(kept.best_score, report.best_score);
+  assert.equal(kept.progress, report.progress);
+  await ctx.close();
+});
+
+step('a private window (no IndexedDB at all): the game plays and says one line', async () => {
+  const ctx = await phone(env.browser);
+  await ctx.addInitScript(() => { Object.defineProperty(window, 'indexedDB', { value: undefined }); });
+  const game = await openGame(ctx, env.base, ['--autoplay', '--seed', '5', '--frames', '1200', '--fixed-dt', '0.0166667', '--report']);
+  const report = reportOf(await game.waitLine(REPORT, 120000));
+  assert.equal(report.frames, 1200);
+  assert.equal(game.lines.filter((l) => /^storage:/.test(l)).length, 1);
+  await ctx.close();
+});
+
+step('the same seeded run natively: the same games and scores', async () => {
+  if (!nativeBinary) {
+    console.log('  (no native binary given: comparison skipped)');
+    return;
+  }
+  const data = mkdtempSync(join(tmpdir(), 'orbit-web-native-'));
+  try {
+    const out = execFileSync(nativeBinary, ['--headless', '--no-render', '--data-dir', data, ...SEEDED],
+      { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'], env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' } });
+    const native = reportOf(out.split('\n').filter((l) => REPORT.test(l)).pop());
+    assert.deepEqual({ games: webSeeded.games, scores: webSeeded.scores },
+      { games: native.games, scores: native.scores });
+    console.log(`  ${native.games} games, scores ${JSON.stringify(native.scores)} in both`);
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
+});
+
+env = await startBrowser();
+let failed = 0;
+try {
+  for (const { name, fn } of steps) {
+    const t0 = Date.now();
+    try {
+      await fn();
+      console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      failed++;
+      console.log(`FAIL ${name}\n  ${e.stack || e}`);
+    }
+  }
+} finally {
+  await env.close();
+}
+process.exit(failed ? 1 : 0);
