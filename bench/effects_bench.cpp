@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "engine/Animator.h"
-#include "engine/Assets.h"
-#include "engine/CameraShaker.h"
-#include "engine/Harness.h"
-#include "engine/ParticleSystem.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/SpriteTrail.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Assets.h"
+#include "engine/render/CameraShaker.h"
+#include "engine/app/Harness.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteTrail.h"
 
 namespace {
 

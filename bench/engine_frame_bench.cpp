@@ -1,8 +1,8 @@
 // Frame cost of the engine core: 1,000 active objects, each with one component that moves it.
 #include <benchmark/benchmark.h>
 
-#include "engine/Harness.h"
-#include "engine/Time.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Time.h"
 
 namespace {
 struct Drift : engine::Component {

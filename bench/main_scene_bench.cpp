@@ -2,8 +2,8 @@
 // field of 12 circles and 12 turning spikes (about three level pieces).
 #include <benchmark/benchmark.h>
 
-#include "engine/Engine.h"
-#include "engine/Harness.h"
+#include "engine/core/Engine.h"
+#include "engine/app/Harness.h"
 #include "play/ArrowController.h"
 #include "play/SpikeController.h"
 #include "scenes/MainScene.h"

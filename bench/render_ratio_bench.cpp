@@ -14,10 +14,10 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/RenderSystem.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/RenderTarget.h"
 #include "engine/gfx/ShaderStore.h"

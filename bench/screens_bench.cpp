@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/Harness.h"
-#include "engine/RenderSystem.h"
+#include "engine/render/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/app/Harness.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/gfx/Window.h"
 #include "scenes/MainScene.h"
 #include "play/BaseEffect.h"

@@ -1,8 +1,10 @@
-// Per-frame cost of polling web requests, and the cost of a durable settings save and
-// of reading a hand-edited JSON file.
-#include "engine/Json.h"
-#include "engine/Settings.h"
-#include "engine/WebClient.h"
+// Per-frame cost of polling web requests, the cost of a durable settings save and
+// of reading a hand-edited JSON file, and what a downloaded body costs its frame.
+#include "engine/core/AtomicFile.h"
+#include "engine/services/FileWriter.h"
+#include "engine/services/Json.h"
+#include "engine/services/Settings.h"
+#include "engine/services/WebClient.h"
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -66,6 +69,39 @@ void BM_SettingsSave(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SettingsSave)->Unit(benchmark::kMicrosecond);
+
+// What the frame that receives a 10 MB download pays: the old way wrote and fsynced it
+// there; now it hands the body to the writer thread. Both timed on the main thread only.
+void DownloadBodyOnTheFrame(benchmark::State& state, bool handToWriter) {
+  std::string folder = (std::filesystem::temp_directory_path() / "orbit-bench-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    state.SkipWithError("mkdtemp failed");
+    return;
+  }
+  {
+    engine::FileWriter writer;
+    const std::string path = folder + "/icon.bin";
+    for (auto _ : state) {
+      state.PauseTiming();
+      std::string body(10u << 20, 'x');  // as the request holds it
+      state.ResumeTiming();
+      if (handToWriter) {
+        auto job = writer.Write(path, std::move(body));
+        state.PauseTiming();
+        while (!job->IsDone()) std::this_thread::yield();  // the frames that follow
+        state.ResumeTiming();
+      } else {
+        std::string error;
+        if (!engine::AtomicFile::Write(path, body, error)) state.SkipWithError(error.c_str());
+      }
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+void BM_DownloadBodyWrittenOnTheFrame(benchmark::State& state) { DownloadBodyOnTheFrame(state, false); }
+void BM_DownloadBodyHandedToTheWriter(benchmark::State& state) { DownloadBodyOnTheFrame(state, true); }
+BENCHMARK(BM_DownloadBodyWrittenOnTheFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DownloadBodyHandedToTheWriter)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 std::string LevelLikeText(int pieces) {
   std::string text = "// level pieces\n{\"pieces\": [\n";

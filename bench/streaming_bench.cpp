@@ -14,12 +14,12 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/Harness.h"
-#include "engine/RenderSystem.h"
-#include "engine/Screen.h"
-#include "engine/ServiceHost.h"
+#include "engine/render/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/app/Harness.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/core/Screen.h"
+#include "engine/services/ServiceHost.h"
 #include "engine/gfx/Window.h"
 #include "level/LevelLoader.h"
 #include "level/LevelPieceController.h"

@@ -2,7 +2,7 @@
 // 500 static pieces in a 10-wide column, one body flying up through them.
 #include <benchmark/benchmark.h>
 
-#include "engine/TriggerWorld.h"
+#include "engine/physics/TriggerWorld.h"
 
 namespace {
 

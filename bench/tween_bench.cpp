@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/TweenManager.h"
+#include "engine/tween/TweenManager.h"
 
 namespace {
 std::atomic<long> g_allocations{0};

@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/Assets.h"
-#include "engine/Harness.h"
-#include "engine/Input.h"
-#include "engine/RenderSystem.h"
-#include "engine/Screen.h"
+#include "engine/render/Assets.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/core/Screen.h"
 #include "engine/gfx/RenderTarget.h"
 #include "engine/gfx/Window.h"
 #include "engine/ui/Button.h"

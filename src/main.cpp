@@ -4,21 +4,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "engine/Application.h"
-#include "engine/Assets.h"
-#include "engine/HostPlatform.h"
-#include "engine/Log.h"
-#include "engine/ads/HouseAdverts.h"
-#include "engine/Random.h"
-#include "engine/ServiceHost.h"
-#include "engine/Settings.h"
-#include "engine/TerminationSignal.h"
-#include "engine/Time.h"
-#include "engine/ads/AdsConfig.h"
+#include "engine/app/Application.h"
+#include "engine/render/Assets.h"
+#include "engine/services/HostPlatform.h"
+#include "engine/core/Log.h"
+#include "engine/services/ads/HouseAdverts.h"
+#include "engine/core/Random.h"
+#include "engine/services/ServiceHost.h"
+#include "engine/services/Settings.h"
+#include "engine/app/TerminationSignal.h"
+#include "engine/core/Time.h"
+#include "engine/services/ads/AdsConfig.h"
 #include "scenes/SceneCatalog.h"
 #include "vrellib/Helper.h"
 
@@ -34,7 +35,8 @@ const char* kHelp =
     "  --window WxH          window size in points (default 450x800)\n"
     "  --screenshot FILE     save the last frame as PNG\n"
     "  --report              print one JSON line at exit (frames, frame times, games, scores,\n"
-    "                        best_score and progress as stored)\n"
+    "                        best_score and progress as stored, revives_landed: revives whose\n"
+    "                        plane landed on a circle)\n"
     "  --autoplay            the bot plays: launches, revives once a game, closes adverts, replays\n"
     "  --autoplay-skill S    0..1 (default 0.8): the share of rides on which the bot taps at the\n"
     "                        right moment; on the others it taps at a moment that crashes\n"
@@ -64,6 +66,17 @@ std::string DefaultAssets(const char* argv0) {
   }
   (void)argv0;
   return "assets";
+}
+
+// Image paths are built on the folder in more than one place, and a relative folder ends up
+// taken relative to itself (assets/assets/...): it is made absolute once, at start.
+std::string AbsoluteFolder(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(dir, ec);
+  if (ec) return dir;
+  std::string out = p.lexically_normal().string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
 }
 
 // A seeded run reads the wall clock as its start (in whole seconds) plus the game's
@@ -153,6 +166,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (config.assetsDir.empty()) config.assetsDir = DefaultAssets(argv[0]);
+  config.assetsDir = AbsoluteFolder(config.assetsDir);
   engine::Assets::SetRoot(config.assetsDir);
   if (launch.hasSeed) {
     engine::Random::SetRunSeed(launch.seed);

@@ -74,6 +74,12 @@ done
 sox -R -D -m "${parts[@]}" "$TMP/unlock.wav" trim 0 0.6
 finish "$TMP/unlock.wav" "$OUT/unlock.wav" 0.003 0.06
 
+# best: a new best score, ~450 ms: a short low note, then a held octave with its fifth.
+gen "$TMP/best_low.wav" 0.14 sine 783.99 + sine 1567.98 -- fade p 0.004 0.14 0.12
+gen "$TMP/best_high.wav" 0.32 sine 1046.5 + sine 1567.98 -- fade p 0.004 0.32 0.28 pad 0.13
+sox -R -D -m -v 0.5 "$TMP/best_low.wav" -v 0.6 "$TMP/best_high.wav" "$TMP/best.wav" trim 0 0.45
+finish "$TMP/best.wav" "$OUT/best.wav" 0.003 0.06
+
 # typing: a tiny key tick, ~30 ms.
 gen "$TMP/typing.wav" 0.03 pinknoise -- fade p 0.001 0.03 0.028 bandpass 3500 1q
 finish "$TMP/typing.wav" "$OUT/typing.wav" 0.001 0.008

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteRenderer.h"
 #include "level/CircleModel.h"
 
 namespace orbit {

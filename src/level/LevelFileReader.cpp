@@ -1,6 +1,7 @@
 #include "level/LevelFileReader.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -71,6 +72,12 @@ std::string BlankTrailingCommas(std::string_view s) {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+std::string Num(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
 // Each reader returns false with `error` set, prefixed by where in the file it is.
 const json* Member(const json& object, const char* key, const std::string& where, std::string& error) {
   auto it = object.find(key);
@@ -92,7 +99,8 @@ const json* Container(const json& object, const char* key, json::value_t kind, c
   return v;
 }
 
-bool ReadFloat(const json& object, const char* key, const std::string& where, float& out, std::string& error) {
+bool ReadFloat(const json& object, const char* key, const std::string& where, float& out, std::string& error,
+               float limit = LevelFileReader::kMaxExtent) {
   const json* v = Member(object, key, where, error);
   if (!v) return false;
   if (!v->is_number()) {
@@ -102,6 +110,10 @@ bool ReadFloat(const json& object, const char* key, const std::string& where, fl
   auto f = static_cast<float>(v->get<double>());
   if (!std::isfinite(f)) {
     error = where + ": " + Quoted(key) + " is out of float range";
+    return false;
+  }
+  if (std::fabs(f) > limit) {
+    error = where + ": " + Quoted(key) + " " + Num(f) + " is out of range (" + Num(-limit) + " to " + Num(limit) + ")";
     return false;
   }
   out = f;
@@ -145,7 +157,13 @@ bool ReadSpike(const json& s, const std::string& where, std::vector<SpikeModel>&
   }
   engine::Vector2 position;
   float scale = 0;
-  if (!ReadPosition(s, where, position, error) || !ReadFloat(s, "Scale", where, scale, error)) return false;
+  if (!ReadPosition(s, where, position, error) ||
+      !ReadFloat(s, "Scale", where, scale, error, LevelFileReader::kMaxScale))
+    return false;
+  if (std::fabs(scale) < LevelFileReader::kMinScale) {
+    error = where + ": \"Scale\" " + Num(scale) + " is too small (below " + Num(LevelFileReader::kMinScale) + " either way)";
+    return false;
+  }
   out.emplace_back(position, scale);
   return true;
 }
@@ -159,6 +177,11 @@ bool ReadPiece(const json& p, int index, LevelPieceModel& piece, std::string& er
   piece.levelPieceIndex = index;
   if (!ReadFloat(p, "TopBorder", where, piece.topBorderY, error)) return false;
   if (!ReadFloat(p, "BottomBorder", where, piece.bottomBorderY, error)) return false;
+  if (!(piece.bottomBorderY < piece.topBorderY)) {
+    error = where + ": \"BottomBorder\" " + Num(piece.bottomBorderY) + " is not below \"TopBorder\" " +
+            Num(piece.topBorderY);
+    return false;
+  }
   const json* circles = Container(p, "Circles", json::value_t::array, where, error);
   if (!circles) return false;
   const json* spikes = Container(p, "Spikes", json::value_t::array, where, error);

@@ -4,13 +4,13 @@
 #include <array>
 #include <string>
 
-#include "engine/AtomicFile.h"
-#include "engine/Collider2D.h"
-#include "engine/DataFolders.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Services.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/services/DataFolders.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/services/Services.h"
 #include "level/LevelFileReader.h"
 #include "level/LevelPieceController.h"
 #include "level/SideWalls.h"
@@ -329,15 +329,42 @@ void LevelLoader::OnTopPieceBottom(engine::Collider2D* other) {
   if (g && g->CompareTag(kWorldTopTag)) LoadNextLevelPiece();
 }
 
+bool LevelLoader::PlaneFalling() {
+  ArrowController* arrow = ArrowController::Instance();
+  if (!arrow || arrow->circle) return false;
+  engine::Rigidbody2D* body = arrow->rb.Get();
+  return body && body->velocity().y < 0;
+}
+
 void LevelLoader::OnBottomPieceTop(engine::Collider2D* other) {
   engine::GameObject* g = other ? other->gameObject() : nullptr;
   if (!g || !g->CompareTag(kWorldBottomTag)) return;
   // Pieces come back only under a plane that is falling.
-  ArrowController* arrow = ArrowController::Instance();
-  if (!arrow || arrow->circle) return;
-  engine::Rigidbody2D* body = arrow->rb.Get();
-  if (!body || !(body->velocity().y < 0)) return;
-  LoadPreviousLevelPiece();
+  if (PlaneFalling()) LoadPreviousLevelPiece();
+}
+
+std::optional<float> LevelLoader::TakenTopY() const {
+  if (recycledLevelPieces.empty()) return std::nullopt;
+  auto [index, originY] = recycledLevelPieces.back();
+  for (const auto& record : levelPieceModels)
+    if (record->levelPieceIndex == index) return originY + record->topBorderY;
+  return std::nullopt;
+}
+
+void LevelLoader::Update() {
+  // The bar on the lowest piece's top misses most falls: the killer takes a piece when the
+  // world's bottom is already under the next piece's top (pieces are taller than the two
+  // units between them), and a camera that comes down while the plane rides passes the bar
+  // unheeded. So the fall is judged by where the world's bottom is, not by a contact.
+  if (!running_ || recycledLevelPieces.empty()) return;
+  engine::GameObject* bottom = worldBottom_.Get();
+  if (!bottom || !PlaneFalling()) return;
+  const float y = bottom->transform().position().y;
+  for (std::optional<float> top = TakenTopY(); top && y <= *top; top = TakenTopY()) {
+    size_t before = recycledLevelPieces.size();
+    LoadPreviousLevelPiece();
+    if (recycledLevelPieces.size() == before) return;  // its record is gone: nothing to put back
+  }
 }
 
 void LevelLoader::Start() {
@@ -345,6 +372,7 @@ void LevelLoader::Start() {
   if (!LoadLevelJSON()) return;  // logged; no level, and none for later games either
   InitializeLevel();
   running_ = true;
+  if (engine::GameObject* bottom = gameObject()->engine().FindWithTag(kWorldBottomTag)) worldBottom_ = bottom->Self();
   if (subscribed_) return;
   subscribed_ = true;
   if (GameManager* game = GameManager::Instance())

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Handle.h"
-#include "engine/ObjectPool.h"
+#include "engine/core/Handle.h"
+#include "engine/core/ObjectPool.h"
 #include "level/LevelPieceModel.h"
 #include "vrellib/Singleton.h"
 
@@ -93,6 +93,9 @@ class LevelLoader : public vrel::Singleton<LevelLoader> {
   engine::GameObject* levelRoot() const { return gameObject(); }
 
   void Start() override;
+  // Puts back, under a falling plane, every taken piece whose top border the world's bottom
+  // has come down to.
+  void Update() override;
   bool CallMethod(std::string_view method) override;
   void RemapReferences(const engine::CloneMap& map) override;
 
@@ -103,9 +106,13 @@ class LevelLoader : public vrel::Singleton<LevelLoader> {
   void OnTopPieceBottom(engine::Collider2D* other);
   void OnBottomPieceTop(engine::Collider2D* other);
   void MoveDetector(const engine::Ref<TriggerDetector>& detector, float worldY);
+  // World Y of the top border of the piece taken most recently; none when none is taken.
+  std::optional<float> TakenTopY() const;
+  static bool PlaneFalling();
 
   engine::ObjectPool pool_;
   engine::Ref<engine::GameObject> poolHolder_;
+  engine::Ref<engine::GameObject> worldBottom_;
   std::optional<std::mt19937> shuffleRng_;
   bool running_ = false;
   bool subscribed_ = false;

@@ -1,8 +1,8 @@
 #include "level/LevelPieceController.h"
 
-#include "engine/Collider2D.h"
-#include "engine/Engine.h"
-#include "engine/ObjectPool.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Engine.h"
+#include "engine/core/ObjectPool.h"
 #include "level/LevelLoader.h"
 #include "level/SideWalls.h"
 #include "play/CircleController.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Collider2D.h"
-#include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Engine.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace orbit {
 

@@ -5,8 +5,8 @@
 // world, the collider one box per side, a little narrower than the art.
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 class BoxCollider2D;

@@ -1,7 +1,7 @@
 #pragma once
 // One spike of a level piece: its place relative to the piece's origin and its size factor,
 // applied to both width and height.
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace orbit {
 

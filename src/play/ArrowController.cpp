@@ -3,14 +3,14 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Camera.h"
-#include "engine/Collider2D.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/SpriteTrail.h"
-#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteTrail.h"
+#include "engine/core/Time.h"
 #include "play/CircleController.h"
 #include "play/GameManager.h"
 #include "play/InputManager.h"
@@ -28,16 +28,7 @@ constexpr float kRadToDeg = 57.29578f;
 constexpr float kDegToRad = 0.017453292f;
 }  // namespace
 
-ArrowController::SkinValues ArrowController::SkinFor(int32_t id) {
-  switch (id) {
-    case 2: return {2.0f, 25};
-    case 3: return {1.2f, 20};
-    case 4: return {2.0f, 10};
-    case 5: return {2.5f, 25};
-    case 6: return {1.0f, 30};
-    default: return {1.5f, 15};
-  }
-}
+static_assert(ArrowController::kSkinCount == GameData::kPlaneCount, "one skin a plane");
 
 std::string ArrowController::SkinImage(int32_t id) {
   if (id < 1 || id > GameData::kPlaneCount) id = GameData::kDefaultPlane;
@@ -69,12 +60,29 @@ void ArrowController::SetArrowState(State v) {
   }
 }
 
+bool ArrowController::OutsideTheField() const {
+  if (fieldHalfWidth <= 0) return false;
+  engine::Vector3 p = transform().position();
+  if (std::fabs(p.x) > fieldHalfWidth + kFieldMargin) return true;
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return false;
+  float edge = camera->orthographicSize + kFieldMargin;
+  return std::fabs(p.y - camera->transform().position().y) > edge;
+}
+
 void ArrowController::Update() {
   if (arrowState == State::DEAD) return;
+  // A plane that got out of the field past every wall and trigger would fly for ever.
+  if (!circle && OutsideTheField()) {
+    engine::LogWarning("plane: left the play field, crashed");
+    SetArrowState(State::DEAD);
+    return;
+  }
   InputManager* input = InputManager::Instance();
   if (input && input->TouchDown() && currentRotationX) {
     if (engine::Rigidbody2D* body = rb.Get())
       body->SetVelocity(LaunchVelocity(*currentRotationX, movingClockwise, linearVelocity));
+    RememberLaunchCircle();
     SetArrowState(State::JUMPING);
     StartRecord();
     return;
@@ -115,6 +123,10 @@ void ArrowController::HitCircle(CircleController* landed) {
   engine::Camera* camera = engine::Camera::main();
   ScoreManager* scores = ScoreManager::Instance();
   if (camera && scores) scores->DisplayScore(static_cast<int32_t>(std::floor(p.y + camera->orthographicSize)));
+  if (reviveLanding_) {
+    reviveLanding_ = false;
+    reviveLanded.Raise();
+  }
 }
 
 void ArrowController::OnContact(engine::Collider2D* other) {
@@ -131,9 +143,20 @@ void ArrowController::OnContact(engine::Collider2D* other) {
   }
 }
 
+void ArrowController::RememberLaunchCircle() {
+  launchCircle_ = circle;
+  launchCircleParent_.Reset();
+  CircleController* from = circle.Get();
+  if (!from) return;
+  launchCircleAt_ = from->transform().position();
+  if (engine::Transform* parent = from->transform().parent()) launchCircleParent_ = parent->gameObject()->Self();
+}
+
 void ArrowController::ResetArrow() {
   SetArrowState(State::JUMPING);
   relive_time = 0;
+  launchCircle_.Reset();
+  reviveLanding_ = false;
   SetRenderersOn(true);
   transform().SetPosition(kStartPosition);
   transform().SetEulerAngles({0, 0, 0});
@@ -162,6 +185,7 @@ void ArrowController::ConfigArrow(int32_t id) {
 
 void ArrowController::StartRecord() {
   photo_stack.clear();
+  recordStride_ = 1;
   StopCoroutine("Record");
   StartCoroutine("Record", Record());
 }
@@ -169,12 +193,18 @@ void ArrowController::StartRecord() {
 void ArrowController::StopRecord() { StopCoroutine("Record"); }
 
 void ArrowController::CaptureArrow() {
+  if (photo_stack.size() >= kRecordLimit) {
+    size_t kept = 0;
+    for (size_t i = 0; i < photo_stack.size(); i += 2) photo_stack[kept++] = photo_stack[i];
+    photo_stack.erase(photo_stack.begin() + static_cast<std::ptrdiff_t>(kept), photo_stack.end());
+    recordStride_ *= 2;
+  }
   photo_stack.emplace_back(gameObject()->Self(), transform().position(), transform().eulerAngles());
 }
 
 engine::Routine ArrowController::Record() {
-  for (;;) {
-    CaptureArrow();
+  for (uint64_t frame = 0;; ++frame) {
+    if (frame % recordStride_ == 0) CaptureArrow();
     co_await engine::WaitForEndOfFrame{};
   }
 }
@@ -189,8 +219,7 @@ void ArrowController::SetRenderersOn(bool on) {
 }
 
 void ArrowController::Awake() {
-  // A flight of a few seconds fits, so recording allocates nothing frame by frame.
-  photo_stack.reserve(kRecordReserve);
+  photo_stack.reserve(kRecordLimit);
   if (auto* collider = GetComponent<engine::PolygonCollider2D>()) col2D = collider->Self<engine::PolygonCollider2D>();
   if (auto* detector = GetComponent<TriggerDetector>()) triggerDetector = detector->Self<TriggerDetector>();
   if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite_ = sprite->Self<engine::SpriteRenderer>();

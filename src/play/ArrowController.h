@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 #include "vrellib/Singleton.h"
 
 namespace engine {
@@ -63,6 +63,8 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   float rotationDuration = 1.5f;
   float linearVelocity = 10;
   engine::Event<> arrowCrashed;
+  // Raised when a revived plane lands on a circle: the revive worked.
+  engine::Event<> reviveLanded;
   float timeSinceStart = 0;
   float startRotation = 0;
   std::optional<float> currentRotationX;
@@ -81,7 +83,17 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   static constexpr engine::Vector3 kStartPosition{0, -7, 0};
   static constexpr engine::Vector3 kCameraStart{0, 0, -10};
   static constexpr const char* kShadowName = "ArrowShadow";
-  static constexpr size_t kRecordReserve = 600;
+  // The flight record holds at most this many snapshots (even): a longer flight keeps every
+  // second one from its launch on and records every second frame from then on, so the rewind
+  // still ends at the launch point. Reserved at creation, so recording never allocates.
+  static constexpr size_t kRecordLimit = 600;
+
+  // The play field, for a plane that has left it: half the distance between the side walls'
+  // centres (0: the scene has no field and nothing is checked), and how far past a wall, or
+  // past the view's top or bottom, a flying plane may go before it crashes.
+  float fieldHalfWidth = 0;
+  static constexpr float kFieldMargin = 2;
+  bool OutsideTheField() const;
 
   State ArrowState() const { return arrowState; }
   void SetArrowState(State v);
@@ -91,7 +103,24 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   void ChangeSprite(int32_t id);
   void ConfigArrow(int32_t id);
   // The skin table: ids 2 to 6 have their own values, every other id the default.
-  static SkinValues SkinFor(int32_t id);
+  static constexpr SkinValues SkinFor(int32_t id) {
+    switch (id) {
+      case 2: return {2.0f, 25};
+      case 3: return {1.2f, 20};
+      case 4: return {2.0f, 10};
+      case 5: return {2.5f, 25};
+      case 6: return {1.0f, 30};
+      default: return {1.5f, 15};
+    }
+  }
+  static constexpr int32_t kSkinCount = 6;
+  // The longest turn of any plane, seconds.
+  static constexpr float SlowestTurn() {
+    float longest = 0;
+    for (int32_t id = 1; id <= kSkinCount; ++id)
+      if (SkinFor(id).rotationDuration > longest) longest = SkinFor(id).rotationDuration;
+    return longest;
+  }
   // The image of a skin; ids without a plane of their own show the first plane.
   static std::string SkinImage(int32_t id);
   // The launch velocity at orbit angle a (radians) in the given sense.
@@ -126,6 +155,7 @@ class ArrowController : public vrel::Singleton<ArrowController> {
 
  private:
   void OnContact(engine::Collider2D* other);
+  void RememberLaunchCircle();
   void SetTrail(bool on);
   void SetRenderersOn(bool on);
 
@@ -138,14 +168,25 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   // Through the camera controller's shake when the scene has one.
   void ShakeCamera();
   void PlayShockWave();
+  // The circle of the last launch, put back in play for the revived plane to land on.
+  void BringBackLaunchCircle();
   // The circle wipe; its callback runs even when no camera can show the wipe.
   static void Wipe(float from, float to, std::function<void()> callback);
 
   // Spikes whose turning sense a running revive reversed, to turn back at its end.
   std::vector<engine::Ref<engine::GameObject>> reversedSpikes_;
+  // The circle the last flight left from (none after a launch in the air), with its parent
+  // and place then: the rewind ends on it while it is still that circle of the field.
+  engine::Ref<CircleController> launchCircle_;
+  engine::Ref<engine::GameObject> launchCircleParent_;
+  engine::Vector3 launchCircleAt_{};
+  // From the end of a rewind to the next landing or crash.
+  bool reviveLanding_ = false;
   engine::Ref<engine::SpriteRenderer> sprite_;
   engine::Ref<engine::SpriteRenderer> shadow_;
   engine::Ref<engine::SpriteTrail> trail_;
+  // Frames per snapshot of the running record: 1, doubled each time the record is halved.
+  uint32_t recordStride_ = 1;
 };
 
 }  // namespace orbit

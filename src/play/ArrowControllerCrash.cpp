@@ -2,19 +2,20 @@
 #include <optional>
 #include <utility>
 
-#include "engine/Camera.h"
-#include "engine/CameraShaker.h"
-#include "engine/Collider2D.h"
-#include "engine/Ease.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/ShockWave.h"
-#include "engine/Time.h"
-#include "engine/Tweens.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraShaker.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/tween/Ease.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ShockWave.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
 #include "play/ArrowController.h"
 
 #include "play/CameraController.h"
+#include "play/CircleController.h"
 #include "play/GameManager.h"
 #include "play/SoundManager.h"
 #include "play/SpikeController.h"
@@ -57,13 +58,14 @@ void ArrowController::QuickPhoto::Play(float time) const {
 }
 
 bool ArrowController::IsAdsReady() const {
-  if (std::optional<vrel::AppInfo> info = vrel::AppInfo::Load(); info && info->no_use_ads) return true;
+  if (const vrel::AppInfo* info = vrel::AppInfo::Get(); info && info->no_use_ads) return true;
   vrel::AdsManager* ads = vrel::AdsManager::GetInstance();
   return ads->IsVedioReady() || ads->IsFullReady();
 }
 
 void ArrowController::OnCrash() {
   StopRecord();
+  reviveLanding_ = false;
   ShakeCamera();
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayCrush();
   PlayShockWave();
@@ -163,10 +165,26 @@ void ArrowController::Relive() {
     turning->isClockWise = !turning->isClockWise;
     reversedSpikes_.push_back(spike->Self());
   }
+  BringBackLaunchCircle();
   StopCoroutine("ShowRecord");
   StartCoroutine("ShowRecord", ShowRecord([self = Self<ArrowController>()] {
                    if (ArrowController* arrow = self.Get()) arrow->EndRevive();
                  }));
+}
+
+void ArrowController::BringBackLaunchCircle() {
+  CircleController* from = launchCircle_.Get();
+  if (!from) return;  // launched in the air: the rewind ends there
+  // Its piece may have gone back to the pool since, and the circle been laid out elsewhere.
+  engine::Transform* parent = from->transform().parent();
+  engine::GameObject* parentObj = parent ? parent->gameObject() : nullptr;
+  const bool samePlace = parentObj == launchCircleParent_.Get() && from->transform().position() == launchCircleAt_;
+  if (!samePlace || (parentObj && !parentObj->activeInHierarchy())) {
+    engine::LogWarning("revive: the launch circle has left the field");
+    return;
+  }
+  // Faded away or fading: back fresh and at rest; the landing starts its fade over.
+  from->Reset();
 }
 
 engine::Routine ArrowController::ShowRecord(std::function<void()> callback) {
@@ -194,6 +212,7 @@ void ArrowController::EndRevive() {
   engine::Tweens::Kill(gameObject(), true);
   if (engine::Rigidbody2D* body = rb.Get()) body->SetVelocity(last_fly_speed);
   if (engine::PolygonCollider2D* collider = col2D.Get()) collider->SetEnabled(true);
+  reviveLanding_ = true;
   SetArrowState(State::ON_CIRCLE);
 }
 

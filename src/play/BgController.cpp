@@ -1,10 +1,10 @@
 #include "play/BgController.h"
 
-#include "engine/Engine.h"
-#include "engine/Random.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Ease.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Ease.h"
+#include "engine/core/Time.h"
 #include "vrellib/Helper.h"
 #include "vrellib/TextureCache.h"
 

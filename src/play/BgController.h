@@ -6,9 +6,9 @@
 #include <random>
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/gfx/Sprite.h"
 
 namespace engine {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Random.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/Time.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
 

@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 #include "vrellib/Singleton.h"
 
 namespace engine {

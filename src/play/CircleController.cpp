@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/Animator.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteRenderer.h"
 #include "play/ArrowController.h"
 
 namespace orbit {
@@ -35,7 +35,10 @@ void CircleController::FadeOut() {
 void CircleController::Recycle() {
   gameObject()->SetActive(false);
   ArrowController* arrow = ArrowController::Instance();
-  if (arrow && arrow->circle.Get() == this) arrow->SetArrowState(ArrowController::State::DEAD);
+  if (arrow && arrow->circle.Get() == this) {
+    engine::Log("circle: faded away under the plane");
+    arrow->SetArrowState(ArrowController::State::DEAD);
+  }
 }
 
 void CircleController::Reset() {

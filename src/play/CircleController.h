@@ -1,8 +1,8 @@
 #pragma once
 // A circle that catches the plane. Its radius is read off its image; after a landing
 // it fades through its animation, except the start circle, which never fades.
-#include "engine/Handle.h"
-#include "engine/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 class Animator;

@@ -1,6 +1,6 @@
 #include "play/Extensions.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 
 namespace orbit {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 #include <utility>
 #include <vector>
 

@@ -4,10 +4,11 @@
 
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "play/AchievementIds.h"
 #include "play/ScoreManager.h"
 #include "screens/UIController.h"
@@ -63,6 +64,17 @@ void GameManager::PauseGame() { engine::Time::SetTimeScale(0); }
 void GameManager::ResumeGame() { engine::Time::SetTimeScale(1); }
 
 void GameManager::Update() { vrel::Utilities::CheckShowQuit(); }
+
+void GameManager::OnApplicationPause(bool paused) {
+  if (!paused || gameState != State::Playing) return;
+  UIController* ui = UIController::Instance();
+  engine::GameObject* panel = ui ? ui->pausedScreen.Get() : nullptr;
+  if (!panel || panel->activeSelf()) return;
+  // The pause panel takes over from a quit dialog left open; its no puts the time back first.
+  vrel::Utilities::CloseQuitDialog();
+  PauseGame();
+  ui->ShowPauseScreen();
+}
 
 bool GameManager::CallMethod(std::string_view method) {
   if (method == "ShowAd") ShowAd();

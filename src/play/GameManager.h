@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/Event.h"
+#include "engine/core/Event.h"
 #include "vrellib/Singleton.h"
 
 namespace orbit {
@@ -33,6 +33,8 @@ class GameManager : public vrel::Singleton<GameManager> {
 
   void Awake() override;
   void Update() override;
+  // A game sent to the background waits on the pause panel for the player to come back.
+  void OnApplicationPause(bool paused) override;
   bool CallMethod(std::string_view method) override;
 
   // Seconds between the end of a game and the advert request.

@@ -1,11 +1,19 @@
 #include "play/GameRecorder.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "play/ArrowController.h"
 #include "play/ScoreManager.h"
 
 namespace orbit {
 
 void GameRecorder::Start() {
+  if (ArrowController* arrow = ArrowController::Instance())
+    arrow->reviveLanded.Add(
+        [self = Self<GameRecorder>()] {
+          GameRecorder* recorder = self.Get();
+          if (recorder && recorder->revivesLanded) ++*recorder->revivesLanded;
+        },
+        this);
   GameManager* game = GameManager::Instance();
   if (!game) {
     engine::LogWarning("game record: no GameManager, no games recorded");

@@ -1,11 +1,12 @@
 #pragma once
-// Writes down the score of every finished game, in order, into a list that outlives the
-// scene: the run's exit report reads it after the last frame.
+// Writes down the score of every finished game, in order, and counts the revives that
+// ended in a landing, into records that outlive the scene: the run's exit report reads
+// them after the last frame.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "play/GameManager.h"
 
 namespace orbit {
@@ -15,6 +16,7 @@ class GameRecorder : public engine::Component {
  public:
   // Shared with whoever reads it; none records nothing.
   std::shared_ptr<std::vector<int32_t>> scores;
+  std::shared_ptr<int32_t> revivesLanded;
 
   void Start() override;
 

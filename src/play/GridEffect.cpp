@@ -1,7 +1,7 @@
 #include "play/GridEffect.h"
 
-#include "engine/Engine.h"
-#include "engine/RenderSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/gfx/Material.h"
 
 namespace orbit {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/Collider2D.h"
-#include "engine/GameObject.h"
-#include "engine/Physics2D.h"
-#include "engine/TriggerWorld.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/TriggerWorld.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
 #include "play/Layers.h"

@@ -3,8 +3,8 @@
 // take it? It casts the plane's own collider along the launch tangent through the trigger
 // world, and reads what the flight meets first. The autoplay and the level validator
 // decide with it; it changes nothing in the scene.
-#include "engine/Math.h"
-#include "engine/TriggerTypes.h"
+#include "engine/core/Math.h"
+#include "engine/physics/TriggerTypes.h"
 
 namespace engine {
 class Collider2D;

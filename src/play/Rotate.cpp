@@ -1,7 +1,7 @@
 #include "play/Rotate.h"
 
-#include "engine/GameObject.h"
-#include "engine/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 namespace orbit {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Turns its object about z: one full turn every rotationTime seconds of game time.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace orbit {
 

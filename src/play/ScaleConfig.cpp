@@ -1,7 +1,7 @@
 #include "play/ScaleConfig.h"
 
-#include "engine/GameObject.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
 #include "vrellib/Helper.h"
 
 namespace orbit {

@@ -1,6 +1,6 @@
 #pragma once
 // Sizes a sprite for phone or pad screens at the first frame.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace orbit {
 

@@ -1,6 +1,6 @@
 #include "play/SceneLookup.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace orbit {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Services.h"
-#include "engine/Settings.h"
+#include "engine/core/Engine.h"
+#include "engine/services/Services.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
 #include "play/GameManager.h"
 #include "progress/GameData.h"
@@ -47,10 +47,12 @@ void ScoreManager::Start() {
 void ScoreManager::OnGameStateChanged(GameManager::State s) {
   if (s == GameManager::State::Playing) {
     _currentScore = 0;
+    newBestScore_ = false;
     SetCurrentScore(0);
   } else if (s == GameManager::State::Failed) {
     GameData::GetInstance()->AddProgress(_currentScore);
-    if (_currentScore > BestScore()) SetBestScore(_currentScore);
+    newBestScore_ = _currentScore > BestScore();
+    if (newBestScore_) SetBestScore(_currentScore);
   }
 }
 

@@ -3,8 +3,8 @@
 // HUD one point at a time) and the stored best score.
 #include <cstdint>
 
-#include "engine/Handle.h"
-#include "engine/Routine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "play/GameManager.h"
 #include "vrellib/Singleton.h"
 
@@ -27,6 +27,8 @@ class ScoreManager : public vrel::Singleton<ScoreManager> {
   int32_t BestScore() const;
   void SetBestScore(int32_t value);
   int32_t CurrentScore() const { return _currentScore; }
+  // The game that ended last beat the stored best; false again when a game starts.
+  bool NewBestScore() const { return newBestScore_; }
   // Never lowers the score; shows it on the HUD.
   void SetCurrentScore(int32_t v);
 
@@ -37,6 +39,7 @@ class ScoreManager : public vrel::Singleton<ScoreManager> {
 
  private:
   void OnGameStateChanged(GameManager::State s);
+  bool newBestScore_ = false;
 };
 
 }  // namespace orbit

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/DataFolders.h"
-#include "engine/Log.h"
-#include "engine/RenderSystem.h"
-#include "engine/Services.h"
-#include "engine/Time.h"
+#include "engine/services/DataFolders.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/services/Services.h"
+#include "engine/core/Time.h"
 
 namespace orbit {
 

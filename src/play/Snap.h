@@ -1,8 +1,8 @@
 #pragma once
 // Scene-building aid: aligns its object on a grid. It acts only before play starts,
 // so a scene built in code can snap its pieces and play leaves them alone.
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace orbit {
 

@@ -1,7 +1,7 @@
 #include "play/SpawnOnCrash.h"
 
-#include "engine/Log.h"
-#include "engine/ParticleSystem.h"
+#include "engine/core/Log.h"
+#include "engine/render/ParticleSystem.h"
 #include "play/ArrowController.h"
 
 namespace orbit {

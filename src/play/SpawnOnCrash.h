@@ -1,7 +1,7 @@
 #pragma once
 // A burst of particles when the plane crashes, wherever its particle system stands.
-#include "engine/Handle.h"
-#include "engine/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 class ParticleSystem;

@@ -1,8 +1,8 @@
 #pragma once
 // A turning spike: its image and the image's shadow turn together; the shadow keeps a
 // fixed world offset whatever the spike's scale.
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 namespace orbit {
 

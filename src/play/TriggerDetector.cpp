@@ -1,6 +1,6 @@
 #include "play/TriggerDetector.h"
 
-#include "engine/Collider2D.h"
+#include "engine/physics/Collider2D.h"
 #include "play/Extensions.h"
 
 namespace orbit {

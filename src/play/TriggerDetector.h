@@ -3,8 +3,8 @@
 // its mask as events carrying the other collider.
 #include <cstdint>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 class Collider2D;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/HostPlatform.h"
-#include "engine/Log.h"
+#include "engine/services/HostPlatform.h"
+#include "engine/core/Log.h"
 #include "vrellib/GameData.h"
 #include "vrellib/GameIO.h"
 

@@ -2,18 +2,19 @@
 
 #include <string>
 
-#include "engine/Animator.h"
-#include "engine/Assets.h"
-#include "engine/AudioSource.h"
-#include "engine/Camera.h"
-#include "engine/Collider2D.h"
-#include "engine/Engine.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SortingLayers.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/SpriteTrail.h"
-#include "engine/PhysicsSystem.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Assets.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Engine.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteTrail.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/Text.h"
 #include "level/LevelLoader.h"
 #include "level/LevelPieceController.h"
@@ -22,6 +23,7 @@
 #include "play/BgController.h"
 #include "play/CameraController.h"
 #include "play/CircleController.h"
+#include "play/CircleRim.h"
 #include "play/GameManager.h"
 #include "play/InputManager.h"
 #include "play/Layers.h"
@@ -30,8 +32,10 @@
 #include "play/SpawnOnCrash.h"
 #include "play/SpikeController.h"
 #include "play/TriggerDetector.h"
+#include "play/ViewFit.h"
 #include "scenes/MainSceneUi.h"
 #include "screens/UIController.h"
+#include "services/AdsManager.h"
 
 namespace orbit {
 namespace {
@@ -56,6 +60,9 @@ constexpr Vector2 kPieceBorderSize{20, 0.5f};
 constexpr Vector3 kPlaneShadowOffset{0.08f, -0.08f, 0};
 constexpr Vector3 kCircleShadowOffset{0.06f, -0.06f, 0};
 
+// The drained rim's width in the circle's own units: most of the art's rim band.
+constexpr float kRimWidth = 0.12f;
+
 // The plane's trail.
 constexpr float kTrailInterval = 0.02f;
 constexpr float kTrailLifetime = 0.35f;
@@ -73,7 +80,10 @@ GameObject* MakeCamera(engine::Engine& e, MainSceneObjects& out) {
   GameObject* cam = e.CreateGameObject("Main Camera");
   cam->SetTag("MainCamera");
   cam->transform().SetPosition(ArrowController::kCameraStart);
-  cam->AddComponent<engine::Camera>()->orthographicSize = MainScene::kOrthographicSize;
+  auto* camera = cam->AddComponent<engine::Camera>();
+  camera->orthographicSize = MainScene::kOrthographicSize;
+  // The deadly walls stay in sight on every screen, however narrow.
+  camera->minViewWidth = MainScene::kViewWidth;
   auto border = [&](const char* name, float y) {
     GameObject* go = e.CreateGameObject(name, cam);
     go->SetTag(name);
@@ -143,6 +153,16 @@ engine::Animator* AddFade(GameObject* circle) {
   return animator;
 }
 
+// The fade's time left, drawn over the rim band of the circle's art, above the art.
+void AddRim(engine::Engine& e, GameObject* circle, float scale) {
+  GameObject* rim = e.CreateGameObject(CircleRim::kRimName, circle);
+  auto* line = rim->AddComponent<engine::LineRenderer>();
+  line->sortingLayer = engine::SortingLayers::ValueOf("Field");
+  line->sortingOrder = 1;
+  line->startWidth = line->endWidth = kRimWidth * scale;
+  circle->AddComponent<CircleRim>();
+}
+
 // A circle: its catching collider is its art's full radius.
 CircleController* FillCircle(engine::Engine& e, GameObject* go, int kind, float scale) {
   go->SetTag("Circle");
@@ -154,6 +174,7 @@ CircleController* FillCircle(engine::Engine& e, GameObject* go, int kind, float 
   shadow->transform().SetLocalPosition({kCircleShadowOffset.x / scale, kCircleShadowOffset.y / scale, 0});
   AddSprite(shadow, "sprites/circle_shadow.png", "Shadows", 0);
   AddFade(go);
+  AddRim(e, go, scale);
   return go->AddComponent<CircleController>();
 }
 
@@ -283,6 +304,9 @@ MainSceneObjects MainScene::Populate(engine::Engine& e) {
   out.gameManager = managers->AddComponent<GameManager>();
   managers->AddComponent<InputManager>();
   out.scoreManager = managers->AddComponent<ScoreManager>();
+  out.adCounter = managers->AddComponent<AdsManager>();
+  out.adCounter->adType = AdsManager::AdType::FULL_ADS;
+  out.adCounter->showAdAfterPlays = kShowAdAfterPlays;
   MainSceneUiObjects ui = MainSceneUi::Build(e, out.camera);
   out.scoreText = ui.scoreText;
   if (ui.ui) out.levelRoot = ui.ui->level.Get();
@@ -293,6 +317,10 @@ MainSceneObjects MainScene::Populate(engine::Engine& e) {
   out.soundManager = sound->AddComponent<SoundManager>();
   out.soundManager->hitSound = engine::AudioSource::LoadClip("sounds/hit.wav");
   out.soundManager->crushSound = engine::AudioSource::LoadClip("sounds/crash.wav");
+  out.soundManager->clickSound = engine::AudioSource::LoadClip("sounds/click.wav");
+  out.soundManager->tickSound = engine::AudioSource::LoadClip("sounds/tick.wav");
+  out.soundManager->unlockSound = engine::AudioSource::LoadClip("sounds/unlock.wav");
+  out.soundManager->bestScoreSound = engine::AudioSource::LoadClip("sounds/best.wav");
   return out;
 }
 
@@ -348,10 +376,24 @@ void MainScene::AddField(engine::Engine& e, MainSceneObjects& out) {
   auto* cam = out.camera->AddComponent<CameraController>();
   cam->cameraMovingSpeed = kCameraMovingSpeed;
   cam->offset = kCameraOffset;
-  if (out.arrow) cam->arrow = out.arrow->Self<ArrowController>();
+  if (out.arrow) {
+    cam->arrow = out.arrow->Self<ArrowController>();
+    out.arrow->fieldHalfWidth = kWallX;
+  }
   cam->bg_back = out.backgrounds->bg_back;
   cam->bg_front = out.backgrounds->bg_front;
   out.cameraController = cam;
+
+  auto* fit = out.camera->AddComponent<ViewFit>();
+  fit->worldTop = out.worldTop->Self();
+  fit->worldBottom = out.worldBottom->Self();
+  fit->pieceKiller = killer->Self();
+  fit->bg_back = out.backgrounds->bg_back;
+  fit->bg_front = out.backgrounds->bg_front;
+  fit->borderGap = kBorderOffset - kOrthographicSize;
+  fit->killerGap = kKillerOffset - kOrthographicSize;
+  fit->backgroundScale = kBackgroundScale;
+  fit->baseViewSize = {kViewWidth, 2 * kOrthographicSize};
 }
 
 MainSceneObjects MainScene::BuildGame(engine::Engine& e) {

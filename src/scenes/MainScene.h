@@ -4,6 +4,8 @@
 // endless field: the level streaming with its piece template, the camera's follow and
 // the backgrounds. Our scene editor in code: every tuning value of these objects is
 // written in MainScene.cpp.
+#include "play/ArrowController.h"
+
 namespace engine {
 class Engine;
 class GameObject;
@@ -12,7 +14,7 @@ class Text;
 
 namespace orbit {
 
-class ArrowController;
+class AdsManager;
 class BgController;
 class CameraController;
 class CircleController;
@@ -35,6 +37,7 @@ struct MainSceneObjects {
   GameManager* gameManager = nullptr;
   ScoreManager* scoreManager = nullptr;
   SoundManager* soundManager = nullptr;
+  AdsManager* adCounter = nullptr;  // the game's advert counter
   engine::Text* scoreText = nullptr;
   engine::GameObject* levelRoot = nullptr;  // the play field's root, shown and hidden by the screens
   // The endless field (AddField).
@@ -71,11 +74,16 @@ class MainScene {
 
   // Camera.
   static constexpr float kOrthographicSize = 8;
+  // The field's full width, wall art edge to edge: a screen narrower than 9:16 shows this
+  // width and more height.
+  static constexpr float kViewWidth = 9;
   // Circle radii at 200 px per sprite (radius 1 at scale 1), by kind.
   static constexpr float kCircleScale[4] = {1.0f, 0.85f, 1.2f, 0.7f};
   static constexpr float kStartCircleScale = 1.25f;
-  // Seconds the fade of a landed circle lasts; when it ends the circle goes.
-  static constexpr float kFadeSeconds = 3.0f;
+  // Seconds the fade of a landed circle lasts; when it ends the circle goes. Two full turns
+  // of the slowest plane and a moment more, so every plane passes each point of its orbit
+  // twice before the circle goes.
+  static constexpr float kFadeSeconds = 2 * ArrowController::SlowestTurn() + 0.5f;
   // A spike kills inside this radius of its art (teeth reach 0.985, valleys 0.6).
   static constexpr float kSpikeDeadlyRadius = 0.8f;
   static constexpr float kSpikeRotationTime = 3.0f;
@@ -99,6 +107,8 @@ class MainScene {
   static constexpr float kStartWallsTop = -2;
   // Backgrounds: 7.2 x 12.8 units at scale 1, drawn large enough to fill the view while it shakes.
   static constexpr float kBackgroundScale = 1.3f;
+  // An interstitial after every third finished game (the first after the fourth).
+  static constexpr int kShowAdAfterPlays = 3;
   // Canvas units of the 720x1280 reference.
   static constexpr int kHudScoreSize = 96;
 };

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/AnimationClip.h"
-#include "engine/Animator.h"
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/RenderSystem.h"
+#include "engine/render/AnimationClip.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/ShaderStore.h"
 #include "engine/ui/Button.h"
@@ -41,6 +41,7 @@ constexpr Color kAccent = Color::Hex(0xFFB43A);      // play and replay
 constexpr Color kCool = Color::Hex(0x35C4F0);        // top buttons
 constexpr Color kDisc = Color::Hex(0x10142A, 0.75f);  // behind white glyphs
 constexpr Color kDim = Color::Hex(0x05070F, 0.55f);   // full-screen backdrop of a panel
+constexpr Color kShade = Color::Hex(0x05070F, 0.9f);  // backdrop of a panel over other panels
 constexpr Color kLocked = Color::Hex(0x10142A, 0.6f);
 constexpr Color kTextSoft = Color::Hex(0xCBD6EC);
 
@@ -98,6 +99,17 @@ engine::Text* Label(engine::Engine& e, const char* name, GameObject* parent, Vec
   t->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   t->raycastTarget = false;
   return t;
+}
+
+// HUD texts sit on the play field, which any colour effect (the pencil sketch's white page)
+// or a white circle may make as light as they are: a dark outline keeps them readable.
+constexpr Color kHudOutline = Color::Hex(0x10142A, 0.85f);
+constexpr float kHudOutlineWidth = 4;
+
+engine::Text* Outline(engine::Text* text, float width) {
+  text->outlineColor = kHudOutline;
+  text->outlineWidth = width;
+  return text;
 }
 
 using Handler = void (UIController::*)();
@@ -186,6 +198,7 @@ engine::Text* BuildHud(engine::Engine& e, GameObject* canvas, UIController* ui) 
   GameObject* hud = Stretch(e, "hud", canvas);
   ui->hud = hud->Self();
   engine::Text* score = Label(e, "hud_score", hud, {0, 0}, {480, 150}, MainScene::kHudScoreSize, "0");
+  Outline(score, kHudOutlineWidth);
   auto* scoreRect = score->rectTransform();
   scoreRect->SetAnchors(kTop, kTop);
   scoreRect->pivot = {0.5f, 1};
@@ -209,7 +222,8 @@ engine::Text* BuildHud(engine::Engine& e, GameObject* canvas, UIController* ui) 
 
 void BuildPrompt(engine::Engine& e, GameObject* canvas, UIController* ui) {
   GameObject* prompt = Node(e, "tapToBeginText", canvas, kCentre, {0, -220}, {600, 120});
-  Label(e, "label", prompt, {0, 0}, {600, 120}, 60, Helper::Lanugage("点击屏幕开始", "Tap To Begin"));
+  Outline(Label(e, "label", prompt, {0, 0}, {600, 120}, 60, Helper::Lanugage("点击屏幕开始", "Tap To Begin")),
+          kHudOutlineWidth * 0.8f);
   ui->tapToBeginText = prompt->Self();
   ui->tapToBeginAnimatior = AddPromptAnimator(prompt)->Self<engine::Animator>();
 }
@@ -311,9 +325,18 @@ void AddLocks(engine::Engine& e, GameObject* page, int count, Vector2 (*cell)(in
   }
 }
 
+// The mark of the choice in force: a check on a disc at the choice's lower right.
+void AddCheckmark(engine::Engine& e, GameObject* choice) {
+  GameObject* mark = Node(e, UIController::kCheckmarkName, choice, kCentre, {52, -52}, {56, 56});
+  Image(mark, "ui/disc.png", kAccent);
+  Image(Node(e, "icon", mark, kCentre, {0, 0}, {40, 40}), "ui/check.png", Color::White());
+  mark->SetActive(false);
+}
+
 void BuildSelect(engine::Engine& e, GameObject* canvas, UIController* ui) {
   GameObject* panel = Stretch(e, "selectScreenUI", canvas);
-  Image(panel, nullptr, kDim, true);
+  // Darker than the other panels' backdrop: it opens over the game-over texts.
+  Image(panel, nullptr, kShade, true);
   ui->selectScreenUI = panel->Self();
   // The body is the panel's first child, its backing image the body's first child.
   GameObject* body = Node(e, "body", panel, kCentre, {0, 0}, {640, 860});
@@ -331,6 +354,7 @@ void BuildSelect(engine::Engine& e, GameObject* canvas, UIController* ui) {
     Image(btn, "ui/disc.png", kCool, true);
     btn->AddComponent<engine::Button>();  // UIController wires it to the plane id
     Image(Node(e, "ship", btn, kCentre, {0, 0}, {75, 100}), ArrowController::SkinImage(k + 1).c_str(), Color::White());
+    AddCheckmark(e, btn);
   }
 
   // The effect page's children are exactly its tiles, child j the effect of value j, so
@@ -339,7 +363,7 @@ void BuildSelect(engine::Engine& e, GameObject* canvas, UIController* ui) {
   ui->select_effect_contain = RectOf(effectsPage);
   auto* effectsTitle = effectsPage->AddComponent<engine::Text>();
   effectsTitle->text = Helper::Lanugage("选择环境", "Choose An Environment");
-  effectsTitle->fontSize = 48;
+  effectsTitle->fontSize = 44;
   effectsTitle->alignment = engine::TextAnchor::UpperCenter;
   effectsTitle->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   effectsTitle->raycastTarget = false;
@@ -349,6 +373,7 @@ void BuildSelect(engine::Engine& e, GameObject* canvas, UIController* ui) {
   for (int j = 0; j < GameData::kEnvironmentCount; ++j) {
     GameObject* tile = Node(e, ("effect_" + std::to_string(j)).c_str(), effectsPage, kCentre, CellOfFive(j), {150, 150});
     Image(tile, previews[j], Color::White(), true);
+    AddCheckmark(e, tile);
     tile->AddComponent<engine::Button>()->onClick.AddListener([self = ui->Self<UIController>(), j] {
       if (UIController* u = self.Get()) u->OnClickChangeEffect(j);
     });
@@ -358,7 +383,8 @@ void BuildSelect(engine::Engine& e, GameObject* canvas, UIController* ui) {
   engine::Button* next = RoundButton(e, "select_next_btn", body, kCentre, {0, -345}, 100, "ui/arrow_right.png", kCool);
   Bind(next, ui, &UIController::OnClickSelectNext);
   ui->select_next_btn = next->Self<engine::Button>();
-  Bind(RoundButton(e, "close", body, kCentre, {265, 375}, 80, "ui/close.png", kDisc), ui,
+  // On the corner, clear of the longer page title.
+  Bind(RoundButton(e, "close", body, kCentre, {310, 425}, 80, "ui/close.png", kDisc), ui,
        &UIController::OnCloseSelectScreen);
   panel->SetActive(false);
 }
@@ -398,7 +424,8 @@ MainSceneUiObjects MainSceneUi::Build(engine::Engine& e, GameObject* camera) {
   MainSceneUiObjects out;
   GameObject* canvas = e.CreateGameObject(kCanvasName);
   canvas->AddComponent<engine::RectTransform>();
-  canvas->AddComponent<engine::Canvas>();
+  // The whole 720x1280 layout stays on screen on every shape; the canvas grows past it.
+  canvas->AddComponent<engine::Canvas>()->screenMatchMode = engine::Canvas::ScreenMatchMode::Expand;
   UIController* ui = canvas->AddComponent<UIController>();
   out.ui = ui;
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
+#include "engine/render/Assets.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

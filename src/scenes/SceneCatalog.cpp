@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Application.h"
-#include "engine/Engine.h"
-#include "play/AutoPilot.h"
+#include "engine/app/Application.h"
+#include "engine/core/Engine.h"
+#include "bot/AutoPilot.h"
 #include "play/GameRecorder.h"
 #include "play/ScoreManager.h"
 #include "progress/GameData.h"
@@ -29,9 +29,12 @@ std::vector<std::string> SceneCatalog::ListLines() {
 }
 
 void SceneCatalog::AddRunParts(engine::Engine& e, const LaunchOptions& options,
-                               std::shared_ptr<std::vector<int32_t>> scores) {
+                               std::shared_ptr<std::vector<int32_t>> scores,
+                               std::shared_ptr<int32_t> revivesLanded) {
   engine::GameObject* run = e.CreateGameObject("Run");
-  run->AddComponent<GameRecorder>()->scores = std::move(scores);
+  auto* recorder = run->AddComponent<GameRecorder>();
+  recorder->scores = std::move(scores);
+  recorder->revivesLanded = std::move(revivesLanded);
   if (!options.autoplay) return;
   auto* bot = run->AddComponent<AutoPilot>();
   if (options.autoplaySkill) bot->skill = *options.autoplaySkill;
@@ -41,14 +44,16 @@ bool SceneCatalog::Start(engine::Application& app, const LaunchOptions& options)
   RegisterAll(app.engine());
   SandboxScenes::RegisterAll(app.engine(), options.autoplay);
   auto scores = std::make_shared<std::vector<int32_t>>();
-  app.engine().RegisterScene(MainScene::kName, [options, scores](engine::Engine& e) {
+  auto revivesLanded = std::make_shared<int32_t>(0);
+  app.engine().RegisterScene(MainScene::kName, [options, scores, revivesLanded](engine::Engine& e) {
     MainScene::Build(e);
-    AddRunParts(e, options, scores);
+    AddRunParts(e, options, scores, revivesLanded);
   });
   // Read after the last frame, from the store as the next start will find it.
-  app.AddReport([scores](nlohmann::json& report) {
+  app.AddReport([scores, revivesLanded](nlohmann::json& report) {
     report["games"] = scores->size();
     report["scores"] = *scores;
+    report["revives_landed"] = *revivesLanded;
     report["best_score"] = vrel::GameIO::GetInt(ScoreManager::_bestScore, 0);
     report["progress"] = vrel::GameIO::GetInt(GameData::progress_key, 0);
   });

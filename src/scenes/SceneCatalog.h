@@ -31,10 +31,11 @@ class SceneCatalog {
   static std::vector<std::string> ListLines();
   // Sets up the services for this run and requests the first scene.
   static bool Start(engine::Application& app, const LaunchOptions& options);
-  // What a run adds to the main scene: the record of finished games into `scores`, and
-  // the autoplay bot when asked for.
+  // What a run adds to the main scene: the record of finished games into `scores` and of
+  // revives that landed into `revivesLanded`, and the autoplay bot when asked for.
   static void AddRunParts(engine::Engine& engine, const LaunchOptions& options,
-                          std::shared_ptr<std::vector<int32_t>> scores);
+                          std::shared_ptr<std::vector<int32_t>> scores,
+                          std::shared_ptr<int32_t> revivesLanded = nullptr);
 };
 
 }  // namespace orbit

@@ -3,8 +3,8 @@
 // is left, read from the number it surrounds, sweeping briefly to each new share.
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 class Text;

@@ -1,7 +1,7 @@
 #include "screens/RewindAnimatorOnEnable.h"
 
-#include "engine/Animator.h"
-#include "engine/GameObject.h"
+#include "engine/render/Animator.h"
+#include "engine/core/GameObject.h"
 
 namespace orbit {
 

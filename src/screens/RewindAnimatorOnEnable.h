@@ -2,7 +2,7 @@
 // Puts the animator on this object back in its first state, with no trigger pending,
 // each time the object is shown again. A panel or prompt that a trigger animated away
 // then plays its entrance afresh instead of staying on its last frame.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace orbit {
 

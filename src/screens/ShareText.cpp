@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/Json.h"
-#include "engine/Log.h"
+#include "engine/services/Json.h"
+#include "engine/core/Log.h"
 #include "vrellib/AppInfo.h"
 #include "vrellib/GameIO.h"
 #include "vrellib/Helper.h"
@@ -41,7 +41,7 @@ std::string ShareText::Body(int score, std::string_view rank) {
   const std::string challenge = Fill(vrel::Helper::Lanugage("你能在这个游戏中赢过我吗？我分数是:{0},排名是:{1}",
                                                             "Can You Win Me ? My Score id {0}, Rank is {1}"),
                                      std::to_string(score), rank);
-  const std::optional<vrel::AppInfo> app = vrel::AppInfo::Load();
+  const vrel::AppInfo* app = vrel::AppInfo::Get();
   if (!app) {
     engine::LogWarning("share: no AppInfo, no download link");
     return challenge;

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Animator.h"
-#include "engine/Engine.h"
-#include "engine/IAnalytics.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
-#include "engine/Tweens.h"
+#include "engine/render/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/services/IAnalytics.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -143,6 +143,7 @@ void UIController::StartGame() {
   SetActive(mainScreenUI, false);
   SetActive(hud, true);
   SetActive(tapToBeginText, true);
+  if (InputManager* input = InputManager::Instance()) input->PromptShown();
   SetActive(level, true);
   if (GameManager* game = GameManager::Instance()) game->SetGameState(State::Playing);
 }
@@ -152,8 +153,10 @@ void UIController::PlayButtonPressed() {
   if (engine::Component* bg = SceneLookup::ComponentOfType("BgController")) bg->CallMethod("ResetBgPos");
   SetActive(mainScreenUI, false);
   SetActive(hud, true);
-  SetActive(hud_score, false);
+  // The score shows under the prompt, as in the first game.
+  SetActive(hud_score, true);
   SetActive(tapToBeginText, true);
+  if (InputManager* input = InputManager::Instance()) input->PromptShown();
   SetActive(level, true);
   if (GameManager* game = GameManager::Instance()) game->SetGameState(State::Playing);
 }
@@ -198,6 +201,8 @@ void UIController::ShowGameFinishedScreen() {
 
   ScoreManager* scores = ScoreManager::Instance();
   const int best = scores ? scores->BestScore() : 0;
+  if (scores && scores->NewBestScore())
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayBestScore();
   Show(bestScoreText, vrel::Helper::Lanugage("最好成绩: ", "Best: ") + std::to_string(best));
   if (can_show_rank) Show(curentRankText, vrel::Helper::Lanugage("排名:", "Rank:") + std::to_string(now_rank));
   SetActive(curentRankText, can_show_rank);

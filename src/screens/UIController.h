@@ -9,8 +9,8 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/Handle.h"
-#include "engine/Routine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/gfx/Sprite.h"
 #include "play/GameManager.h"
 #include "vrellib/Singleton.h"
@@ -29,6 +29,8 @@ class UIController : public vrel::Singleton<UIController> {
   ENGINE_COMPONENT(UIController)
  public:
   using Action = std::function<void()>;
+  // The mark on the plane button and the effect tile in force.
+  static constexpr const char* kCheckmarkName = "Checkmark";
 
   // Editor-set references, in declared order.
   engine::Ref<engine::Animator> mainScreenAnimator;
@@ -89,6 +91,8 @@ class UIController : public vrel::Singleton<UIController> {
   void OnShowSelectScreen();
   void OnCloseSelectScreen();
   void ShowUnlockInfo(int type_id);
+  // Marks the chosen plane and the effect in force.
+  void MarkChoices();
 
   // Revive offer (UIControllerReviveOffer.cpp).
   void TootleAdsScreen(bool flag, Action watch_ads_call, Action no_call);

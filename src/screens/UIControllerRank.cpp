@@ -1,8 +1,8 @@
 // The rank queries of UIController and the live rank badge of the HUD.
 // The rank service is not in this build yet: no query is made, so no rank list ever
 // arrives, can_show_rank stays false, the HUD badge stays hidden and now_rank keeps 100.
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "screens/UIController.h"
 

@@ -3,13 +3,16 @@
 #include <string>
 #include <utility>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "play/SoundManager.h"
 #include "screens/UIController.h"
 #include "vrellib/AdsManager.h"
 #include "vrellib/AppInfo.h"
+#include "vrellib/Helper.h"
+#include "vrellib/Utilities.h"
 
 namespace orbit {
 namespace {
@@ -18,6 +21,8 @@ constexpr int kCountFrom = 5;
 // One step of the count every 0.5 s: the number changes 0.4 s into it.
 constexpr float kBeforeTick = 0.4f;
 constexpr float kAfterTick = 0.1f;
+constexpr const char* kNoVideoZh = "暂时没有可播放的视频";
+constexpr const char* kNoVideoEn = "No video available right now";
 
 engine::GameObject* Under(engine::GameObject* root, const char* path) {
   engine::Transform* t = root ? root->transform().Find(path) : nullptr;
@@ -32,6 +37,7 @@ T* ComponentUnder(engine::GameObject* root, const char* path) {
 
 void ShowCount(const engine::Ref<engine::Text>& label, int count) {
   if (engine::Text* text = label.Get()) text->text = std::to_string(count);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlayTick();
 }
 
 }  // namespace
@@ -65,25 +71,28 @@ void UIController::TootleAdsScreen(bool flag, Action watch_ads_call, Action no_c
 }
 
 void UIController::OnWatchAds() {
+  vrel::AdsManager* ads = vrel::AdsManager::GetInstance();
+  const vrel::AppInfo* info = vrel::AppInfo::Get();
+  const bool adsOff = info && info->no_use_ads;
+  const bool video = !adsOff && ads->IsVedioReady() && ads->CanShowVedioAds();
+  if (!adsOff && !video && !ads->IsFullReady()) {
+    // Nothing can be shown: say so and let the count run out, rather than freeze the offer.
+    engine::LogWarning("revive offer: no advert ready");
+    vrel::Utilities::ShowToast(vrel::Helper::Lanugage(kNoVideoZh, kNoVideoEn));
+    return;
+  }
   StopCoroutine("CountDown");
   // A second press does nothing: one advert per offer.
   if (engine::Button* watch = reviveOffer_.watchButton.Get()) watch->onClick.RemoveAllListeners();
-  vrel::AdsManager* ads = vrel::AdsManager::GetInstance();
   ads->OnAdsCloseEvent.Clear();
   ads->OnAdsCloseEvent.Add(
       [self = Self<UIController>()] {
         if (UIController* ui = self.Get()) ui->OnAdsClosed();
       },
       this);
-  if (std::optional<vrel::AppInfo> info = vrel::AppInfo::Load(); info && info->no_use_ads) {
-    ads->OnAdsClose();
-  } else if (ads->IsVedioReady()) {
-    ads->ShowVedioAds();
-  } else if (ads->IsFullReady()) {
-    ads->ShowFullAds();
-  } else {
-    engine::LogWarning("revive offer: no advert ready, waiting for close");
-  }
+  if (adsOff) ads->OnAdsClose();
+  else if (video) ads->ShowVedioAds();
+  else ads->ShowFullAds();
 }
 
 void UIController::OnAdsClosed() {

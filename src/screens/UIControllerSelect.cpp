@@ -1,15 +1,16 @@
 // Plane and effect selection and the unlock message of UIController.
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Tweens.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiTweens.h"
 #include "play/ArrowController.h"
+#include "play/SoundManager.h"
 #include "progress/GameData.h"
 #include "screens/EffectController.h"
 #include "screens/UIController.h"
@@ -44,6 +45,29 @@ void UIController::OnChosePlane(int id) {
   engine::Log("id:" + std::to_string(id));
   GameData::GetInstance()->SetChoosePlane(id);
   if (ArrowController* arrow = ArrowController::Instance()) arrow->ChangeSprite(id);
+  MarkChoices();
+}
+
+void UIController::MarkChoices() {
+  auto mark = [](engine::Transform& choice, bool on) {
+    if (engine::Transform* check = choice.Find(kCheckmarkName)) check->gameObject()->SetActive(on);
+  };
+  if (engine::RectTransform* planes = plane_contain.Get()) {
+    const int chosen = GameData::GetInstance()->ChoosePlane();
+    const auto& children = planes->transform().children();
+    for (size_t k = 0; k < children.size(); ++k) {
+      engine::Transform& slot = children[k]->transform();
+      if (slot.childCount() > 0) mark(*slot.GetChild(0), static_cast<int>(k) + 1 == chosen);
+    }
+  }
+  if (engine::RectTransform* effects = select_effect_contain.Get()) {
+    EffectController* fx = EffectController::Instance();
+    const auto& children = effects->transform().children();
+    // A value outside the tiles applies no effect, which is the first tile's.
+    int inForce = fx ? static_cast<int>(fx->m_effect_type) : 0;
+    if (inForce < 0 || inForce >= static_cast<int>(children.size())) inForce = 0;
+    for (size_t j = 0; j < children.size(); ++j) mark(children[j]->transform(), static_cast<int>(j) == inForce);
+  }
 }
 
 void UIController::CheckPlaneCanUse() {
@@ -70,6 +94,7 @@ void UIController::CheckPlaneCanUse() {
 void UIController::OnClickChangeEffect(int id) {
   if (EffectController* effects = EffectController::Instance())
     effects->ChangeEffect(static_cast<EffectController::EffectType>(id));
+  MarkChoices();
 }
 
 void UIController::OnClickSelectNext() {
@@ -98,6 +123,7 @@ void UIController::OnShowSelectScreen() {
     engine::Tweens::Scale(body, 1.f, kOpenSeconds);
   }
   CheckPlaneCanUse();
+  MarkChoices();
 }
 
 void UIController::OnCloseSelectScreen() {
@@ -120,6 +146,7 @@ void UIController::ShowUnlockInfo(int type_id) {
   engine::RectTransform* rect = text ? text->rectTransform() : nullptr;
   if (!rect) return;
   const engine::Vector2 home = rect->anchoredPosition;
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlayUnlock();
   text->gameObject()->SetActive(true);
   text->text = type_id != 0 ? vrel::Helper::Lanugage("解锁新环境!!!", GameData::kEnvironmentNotice)
                             : vrel::Helper::Lanugage("解锁新飞机 !!!", GameData::kPlaneNotice);

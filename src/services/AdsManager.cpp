@@ -1,9 +1,9 @@
 #include "services/AdsManager.h"
 
-#include "engine/Log.h"
-#include "engine/Services.h"
-#include "engine/Settings.h"
-#include "engine/ads/RewardedVideo.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/services/Settings.h"
+#include "engine/services/ads/RewardedVideo.h"
 #include "vrellib/AdsManager.h"
 
 namespace orbit {
@@ -16,6 +16,10 @@ void Store(int32_t value) {
 }
 
 }  // namespace
+
+// Made here rather than at the first crash: a facade made then has nothing loaded yet, so
+// the first game could never be revived.
+void AdsManager::Awake() { vrel::AdsManager::GetInstance(); }
 
 void AdsManager::RequestAd() {
   const engine::Settings* settings = engine::Services::Current().settings;

@@ -18,6 +18,8 @@ class AdsManager : public vrel::Singleton<AdsManager> {
   int32_t adCounter = 0;
   int32_t showAdAfterPlays = 3;
 
+  // Makes the advert facade, so adverts are loading from the start of the main scene.
+  void Awake() override;
   // Called after each finished game: an advert when due, then the count goes up by one.
   void RequestAd();
   // Resets the count (even when nothing can be shown), then shows by adType.

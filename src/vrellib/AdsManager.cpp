@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "engine/HostPlatform.h"
-#include "engine/Log.h"
+#include "engine/services/HostPlatform.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Dialogs.h"
-#include "engine/ads/InterstitialAd.h"
-#include "engine/ads/RewardedVideo.h"
+#include "engine/services/ads/InterstitialAd.h"
+#include "engine/services/ads/RewardedVideo.h"
 #include "vrellib/AppInfo.h"
 #include "vrellib/Helper.h"
 
@@ -37,7 +37,7 @@ AdsManager* AdsManager::GetInstance() {
 }
 
 bool AdsManager::AdsOff() {
-  const std::optional<AppInfo> info = AppInfo::Load();
+  const AppInfo* info = AppInfo::Get();
   return info && info->no_use_ads;
 }
 
@@ -58,7 +58,7 @@ void AdsManager::Init() {
 }
 
 void AdsManager::LoadID() {
-  const std::optional<AppInfo> info = AppInfo::Load();
+  const AppInfo* info = AppInfo::Get();
   if (!info) {
     engine::LogWarning("AdsManager: no AppInfo, adverts on with the built-in ids");
     return;
@@ -115,8 +115,7 @@ void AdsManager::ShowVedioAds() {
     OnAdsClose();
     return;
   }
-  const bool intervalPassed = !vedioShown_ || now - last_show_vedio_timestamp >= vedio_time_length;
-  if (intervalPassed && IsVedioReady()) {
+  if (VedioIntervalPassed(now) && IsVedioReady()) {
     last_show_vedio_timestamp = Helper::GetTimeStamp(true);
     vedioShown_ = true;
     std::weak_ptr<int> life = life_;
@@ -130,6 +129,15 @@ void AdsManager::ShowVedioAds() {
     return;
   }
   if (IsFullReady()) ShowFullAds();
+}
+
+bool AdsManager::VedioIntervalPassed(int64_t now) const {
+  return !vedioShown_ || now - last_show_vedio_timestamp >= vedio_time_length;
+}
+
+bool AdsManager::CanShowVedioAds() const {
+  if (AdsOff()) return false;
+  return (VedioIntervalPassed(Helper::GetTimeStamp(true)) && IsVedioReady()) || IsFullReady();
 }
 
 bool AdsManager::IsReady() const {

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Event.h"
-#include "engine/ads/AdRequest.h"
+#include "engine/core/Event.h"
+#include "engine/services/ads/AdRequest.h"
 #include "vrellib/NormalSingleton.h"
 
 namespace engine {
@@ -58,6 +58,9 @@ class AdsManager : public NormalSingleton<AdsManager> {
   void ShowFullAds();
   bool IsVedioReady() const;
   void ShowVedioAds();
+  // Whether ShowVedioAds would put an advert up now: a ready video past the interval, or
+  // else a loaded interstitial. False when adverts are off.
+  bool CanShowVedioAds() const;
   // This engine has no editor, so the editor's "always ready" never applies.
   bool IsReady() const;
   void Show();
@@ -74,6 +77,7 @@ class AdsManager : public NormalSingleton<AdsManager> {
 
  private:
   static bool AdsOff();
+  bool VedioIntervalPassed(int64_t now) const;
   void HandleShowResult(engine::ShowResult result);
 
   int32_t ads_times = 0;

@@ -1,8 +1,8 @@
 #include "vrellib/AnalyticsManager.h"
 
-#include "engine/IAnalytics.h"
-#include "engine/ICustomEvents.h"
-#include "engine/Services.h"
+#include "engine/services/IAnalytics.h"
+#include "engine/services/ICustomEvents.h"
+#include "engine/services/Services.h"
 #include "vrellib/AppInfo.h"
 
 namespace vrel {
@@ -19,8 +19,8 @@ AnalyticsManager* AnalyticsManager::GetInstance() {
 void AnalyticsManager::Init() { Log("GameStart:" + StoreName()); }
 
 std::string AnalyticsManager::StoreName() {
-  const AppInfo info = AppInfo::Load().value_or(AppInfo{});
-  switch (info.androidStore) {
+  const AppInfo* info = AppInfo::Get();
+  switch (info ? info->androidStore : AppInfo::AndroidStore::Google) {
     case AppInfo::AndroidStore::Google: return "Google";
     case AppInfo::AndroidStore::Taptap: return "Taptap";
     case AppInfo::AndroidStore::Smartism: return "Smartism";

@@ -1,10 +1,10 @@
 #include "vrellib/AppInfo.h"
 
-#include "engine/HostPlatform.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
-#include "engine/TextResources.h"
+#include "engine/services/HostPlatform.h"
+#include "engine/services/Json.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/services/TextResources.h"
 
 namespace vrel {
 namespace {
@@ -48,6 +48,20 @@ void ReadEnum(const json& obj, const char* key, E& out, std::initializer_list<co
   engine::LogWarning(std::string("AppInfo: field of the wrong type, default kept: ") + key);
 }
 }  // namespace
+
+const AppInfo* AppInfo::Get() {
+  // Its users ask every frame; a damaged or huge record must not be parsed (and complained
+  // about) each time.
+  static uint64_t readFrom = 0;
+  static std::optional<AppInfo> record;
+  auto* text = engine::Services::Current().textResources;
+  if (!text) return nullptr;
+  if (readFrom != text->serial()) {
+    record = Load();
+    readFrom = text->serial();
+  }
+  return record ? &*record : nullptr;
+}
 
 std::optional<AppInfo> AppInfo::Load() {
   auto* text = engine::Services::Current().textResources;

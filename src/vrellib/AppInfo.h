@@ -1,6 +1,6 @@
 #pragma once
 // The build's app settings: advert and store ids, switches, and the store and social
-// links made from them. Loaded afresh from the text resource "AppInfo" at each use.
+// links made from them. Read from the text resource "AppInfo" once per run and handed out.
 #include <optional>
 #include <string>
 
@@ -33,8 +33,12 @@ class AppInfo {
   std::string taptapHost = "www.taptap.com";
   std::string facebookLink = "https://www.facebook.com/orbitleapgames";
 
-  // None when the build has no "AppInfo" resource or it is not a JSON object; a field
-  // of the wrong type keeps its default with one log line.
+  // The record of this run: read on first use from the services' "AppInfo" resource (its
+  // warnings logged then), the same record after; none when the build has no such resource
+  // or it is not a JSON object. Read again only for another set of services (a new run).
+  static const AppInfo* Get();
+  // Reads the resource now. None when the build has no "AppInfo" resource or it is not a
+  // JSON object; a field of the wrong type keeps its default with one log line.
   static std::optional<AppInfo> Load();
   static std::optional<AppInfo> FromText(const std::string& text);
 

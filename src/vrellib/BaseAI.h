@@ -1,6 +1,6 @@
 #pragma once
 // An empty base for a game's own behaviours.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace vrel {
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/RenderSystem.h"
-#include "engine/Screen.h"
-#include "engine/TweenManager.h"
-#include "engine/Tweens.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/core/Screen.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
 #include "engine/gfx/Material.h"
 
 namespace vrel {

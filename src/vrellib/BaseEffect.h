@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "engine/Component.h"
-#include "engine/Ease.h"
-#include "engine/Math.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/tween/Ease.h"
+#include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class Material;

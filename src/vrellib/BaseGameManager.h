@@ -4,8 +4,8 @@
 // entered. A game derives from it and overrides the hooks.
 #include <cstdint>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace vrel {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace vrel {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Gives its camera the orthographic size of phone_and_pad.x on a phone screen and .y on a
 // pad, by the phone-or-pad rule, when it is created and on ApplyConfig.
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 namespace vrel {
 

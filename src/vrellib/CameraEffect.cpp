@@ -1,9 +1,9 @@
 #include "vrellib/CameraEffect.h"
 
-#include "engine/CameraShaker.h"
+#include "engine/render/CameraShaker.h"
 
-#include "engine/Log.h"
-#include "engine/RenderSystem.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/gfx/ShaderStore.h"
 #include "vrellib/BaseEffect.h"
 #include "vrellib/BlurEffect.h"

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/Camera.h"
-#include "engine/Ease.h"
-#include "engine/Engine.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Ease.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 #include "vrellib/NormalSingleton.h"
 
 namespace engine {

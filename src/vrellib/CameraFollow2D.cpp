@@ -1,6 +1,6 @@
 #include "vrellib/CameraFollow2D.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 
 namespace vrel {
 

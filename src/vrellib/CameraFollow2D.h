@@ -1,8 +1,8 @@
 #pragma once
 // Keeps the distance to player that it had at its first frame, on all three axes.
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 namespace vrel {
 

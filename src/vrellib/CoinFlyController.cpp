@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "vrellib/BaseVehicle.h"
 
 namespace vrel {

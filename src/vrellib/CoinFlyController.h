@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 #include "vrellib/Singleton.h"
 
 namespace vrel {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
 #include "vrellib/Singleton.h"
 
 namespace engine {

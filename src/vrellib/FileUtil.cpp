@@ -1,8 +1,8 @@
 #include "vrellib/FileUtil.h"
 
-#include "engine/Assets.h"
-#include "engine/DataFolders.h"
-#include "engine/Services.h"
+#include "engine/render/Assets.h"
+#include "engine/services/DataFolders.h"
+#include "engine/services/Services.h"
 
 namespace vrel {
 

@@ -1,8 +1,8 @@
 #include "vrellib/GameCenter.h"
 
-#include "engine/IGameServices.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
+#include "engine/services/IGameServices.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
 
 namespace vrel {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <SDL_stdinc.h>
 
-#include "engine/AtomicFile.h"
-#include "engine/DataFolders.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
-#include "engine/Settings.h"
-#include "engine/TextResources.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/services/DataFolders.h"
+#include "engine/services/Json.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/services/Settings.h"
+#include "engine/services/TextResources.h"
 
 namespace vrel {
 namespace {

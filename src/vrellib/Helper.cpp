@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/HostPlatform.h"
-#include "engine/Screen.h"
-#include "engine/Services.h"
+#include "engine/services/HostPlatform.h"
+#include "engine/core/Screen.h"
+#include "engine/services/Services.h"
 #include "engine/gfx/Texture.h"
 
 namespace vrel {

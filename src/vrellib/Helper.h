@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/Routine.h"
-#include "engine/Sequence.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "engine/tween/Sequence.h"
 #include "engine/gfx/Sprite.h"
 
 namespace engine {

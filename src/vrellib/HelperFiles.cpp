@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/AtomicFile.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
-#include "engine/WebClient.h"
-#include "engine/WebRequest.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/services/FileWriter.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/services/WebClient.h"
+#include "engine/services/WebRequest.h"
 #include "vrellib/GameIO.h"
 
 namespace vrel {
@@ -20,6 +21,20 @@ struct ReleaseOnExit {
     if (request) request->Release();
   }
 };
+
+// `folder` with every link resolved (the part that does not exist yet taken as written)
+// lies in the writable folder, itself resolved. The text of a path can look inside while a
+// linked sub-folder leads out.
+bool ResolvesInside(const std::filesystem::path& folder, std::filesystem::path& resolved) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root = fs::canonical(GameIO::GetWritePath(), ec);
+  if (ec) return false;
+  resolved = fs::weakly_canonical(folder, ec);
+  if (ec) return false;
+  const fs::path inside = resolved.lexically_relative(root);
+  return !inside.empty() && *inside.begin() != "..";
+}
 
 }  // namespace
 
@@ -56,6 +71,14 @@ engine::Routine Helper::DownLoadFile(std::string url, std::string filePath) {
     engine::LogWarning("Helper download refused path " + filePath.substr(0, filePath.find('\0')));
     co_return;
   }
+  // Checked before any folder is made (it would be made where a link points) and again
+  // after; the file goes into the resolved folder.
+  const std::filesystem::path folder = std::filesystem::path(filePath).parent_path();
+  std::filesystem::path realFolder;
+  if (!ResolvesInside(folder, realFolder)) {
+    engine::LogWarning("Helper download refused path " + filePath + " (its folder leads outside the data folder)");
+    co_return;
+  }
   engine::WebClient* web = engine::Services::Current().web;
   if (!web) {
     engine::LogError("Helper no web client for " + url);
@@ -70,8 +93,24 @@ engine::Routine Helper::DownLoadFile(std::string url, std::string filePath) {
     co_return;
   }
   if (!CreateDirectoryOnPath(filePath)) co_return;
+  if (!ResolvesInside(folder, realFolder) || !std::filesystem::is_directory(realFolder)) {
+    engine::LogWarning("Helper download refused path " + filePath + " (its folder leads outside the data folder)");
+    co_return;
+  }
+  const std::string target = (realFolder / std::filesystem::path(filePath).filename()).string();
+  // Written off the frame (a large body and its fsync would stall it); tools without the
+  // services write here.
   std::string error;
-  if (!engine::AtomicFile::Write(filePath, request->Text(), error)) {
+  bool written = false;
+  if (engine::FileWriter* writer = engine::Services::Current().fileWriter) {
+    std::shared_ptr<const engine::FileWriter::Job> job = writer->Write(target, request->TakeBody());
+    co_await engine::WaitUntil{[job] { return job->IsDone(); }};
+    written = job->Ok();
+    error = job->Error();
+  } else {
+    written = engine::AtomicFile::Write(target, request->Text(), error);
+  }
+  if (!written) {
     engine::LogError("Helper download not written " + filePath + " (" + error + ")");
     co_return;
   }

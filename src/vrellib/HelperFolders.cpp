@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/DataFolders.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
+#include "engine/services/DataFolders.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
 #include "vrellib/FileUtil.h"
 
 namespace vrel {

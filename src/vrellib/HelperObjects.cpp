@@ -3,10 +3,10 @@
 #include <charconv>
 #include <utility>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UiImage.h"
 
 namespace vrel {

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "engine/Assets.h"
-#include "engine/AudioService.h"
-#include "engine/DataFolders.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/render/Assets.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/services/DataFolders.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace vrel {
 namespace {
@@ -30,7 +30,7 @@ void Helper::PlaySound(const std::string& url) {
     engine::LogError("Helper no engine for sound " + url);
     return;
   }
-  PlaySound(engine::AudioService::Get().Load(ClipPath(url)));
+  PlaySound(engine::AudioSystem::Get().Load(ClipPath(url)));
 }
 
 void Helper::PlaySound(const std::shared_ptr<const engine::AudioClip>& clip) {
@@ -39,7 +39,7 @@ void Helper::PlaySound(const std::shared_ptr<const engine::AudioClip>& clip) {
     return;
   }
   // Every sound plays at full width here, so the camera's position does not matter.
-  engine::AudioService::Get().PlayOneShot(clip, 1);
+  engine::AudioSystem::Get().PlayOneShot(clip, 1);
 }
 
 }  // namespace vrel

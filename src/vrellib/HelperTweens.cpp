@@ -1,10 +1,10 @@
 #include "vrellib/Helper.h"
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Transform.h"
-#include "engine/Tweens.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 
 namespace vrel {

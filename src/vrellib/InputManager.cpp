@@ -1,10 +1,10 @@
 #include "vrellib/InputManager.h"
 
-#include "engine/Engine.h"
-#include "engine/HostPlatform.h"
-#include "engine/Input.h"
-#include "engine/Screen.h"
-#include "engine/Tilt.h"
+#include "engine/core/Engine.h"
+#include "engine/services/HostPlatform.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Tilt.h"
 #include "engine/ui/EventSystem.h"
 
 namespace vrel {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/EngineSystem.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "vrellib/Singleton.h"
 
 namespace engine {

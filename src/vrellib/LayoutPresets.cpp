@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
-#include "engine/TextResources.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/services/TextResources.h"
 #include "vrellib/CameraConfig.h"
 #include "vrellib/PositionConfig.h"
 #include "vrellib/ScaleConfig.h"

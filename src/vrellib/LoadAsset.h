@@ -2,8 +2,8 @@
 // One entry of ResLoader's preload list: an image key and the object that shows it.
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 namespace vrel {
 

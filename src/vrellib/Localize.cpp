@@ -1,6 +1,6 @@
 #include "vrellib/Localize.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "vrellib/Helper.h"

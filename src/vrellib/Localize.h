@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/gfx/Sprite.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "vrellib/Native2DLayerScaler.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 
 namespace vrel {
 

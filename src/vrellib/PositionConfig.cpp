@@ -1,6 +1,6 @@
 #include "vrellib/PositionConfig.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "vrellib/Helper.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Places its object by the phone-or-pad rule when it is created: a UI element's anchored
 // position, or another object's local x and y.
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace vrel {
 

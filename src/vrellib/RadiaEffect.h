@@ -1,7 +1,7 @@
 #pragma once
 // Radial blur out from the screen centre. Blur(time) runs the strength up to super_amount and
 // Normal(time) back to 0, each from wherever a running tween left it.
-#include "engine/Tween.h"
+#include "engine/tween/Tween.h"
 #include "vrellib/BaseEffect.h"
 
 namespace vrel {

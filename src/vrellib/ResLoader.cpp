@@ -1,8 +1,8 @@
 #include "vrellib/ResLoader.h"
 
-#include "engine/Log.h"
-#include "engine/MessageBroadcaster.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Log.h"
+#include "engine/core/MessageBroadcaster.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UiImage.h"
 #include "vrellib/EventConst.h"
 #include "vrellib/Helper.h"

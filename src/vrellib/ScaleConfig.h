@@ -1,7 +1,7 @@
 #pragma once
 // Scales its object by the phone-or-pad rule at its first frame.
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace vrel {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Base of components of which the scene holds one. Instance finds the scene's active T
 // and caches it; it never creates one, and a destroyed one is searched for anew.
-#include "engine/Component.h"
-#include "engine/Engine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 
 namespace vrel {
 

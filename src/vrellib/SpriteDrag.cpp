@@ -1,9 +1,9 @@
 #include "vrellib/SpriteDrag.h"
 
-#include "engine/Collider2D.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Physics2D.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/physics/Physics2D.h"
 
 namespace vrel {
 

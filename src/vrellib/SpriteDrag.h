@@ -4,9 +4,9 @@
 // starts beside the sprite leaves it alone.
 #include <cstdint>
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 namespace vrel {
 

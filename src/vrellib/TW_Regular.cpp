@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
-#include "engine/gfx/Utf8.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/gfx/internal/Utf8.h"
 #include "engine/ui/Text.h"
 
 namespace vrel {

@@ -1,7 +1,7 @@
 #include "vrellib/TargetController.h"
 
-#include "engine/Collider2D.h"
-#include "engine/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/GameObject.h"
 
 namespace vrel {
 

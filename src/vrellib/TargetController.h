@@ -1,8 +1,8 @@
 #pragma once
 // Swallows what touches it: raises on_trigger_event, then deactivates the other object, so
 // a coin that arrives vanishes and is free for the next burst.
-#include "engine/Component.h"
-#include "engine/Event.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace vrel {
 

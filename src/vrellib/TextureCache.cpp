@@ -1,6 +1,6 @@
 #include "vrellib/TextureCache.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace vrel {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Moves its UI element with a drag that starts on it. The element's rectangle is kept
 // inside its parent's, so a drag never carries it off its panel or off the screen.
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 class RectTransform;

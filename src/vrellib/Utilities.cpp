@@ -2,15 +2,16 @@
 
 #include <memory>
 
-#include "engine/Engine.h"
-#include "engine/HostPlatform.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/RenderSystem.h"
-#include "engine/Screen.h"
-#include "engine/Services.h"
-#include "engine/DataFolders.h"
-#include "engine/Tweens.h"
+#include "engine/core/Engine.h"
+#include "engine/services/HostPlatform.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/core/Screen.h"
+#include "engine/services/Services.h"
+#include "engine/core/Time.h"
+#include "engine/services/DataFolders.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DialogPopup.h"
 #include "engine/ui/Dialogs.h"
@@ -39,25 +40,38 @@ void Utilities::QuitGameAlert(std::optional<std::string> title, std::optional<st
   std::string t = title ? *title : Helper::Lanugage("退出", "Quit");
   std::string s = sub_title ? *sub_title : Helper::Lanugage("退出游戏？", "Quit Game ?");
   auto popup = engine::DialogPopup::Create(t, s);
+  // The game stands still while the player decides, and goes on as it was on a no.
+  const float timeScale = engine::Time::timeScale();
+  engine::Time::SetTimeScale(0);
+  auto stay = [timeScale] {
+    engine::Dialogs::Current().ClearCurrentPopup();
+    engine::Time::SetTimeScale(timeScale);
+  };
   popup->AddButton(Helper::Lanugage("是", "Yes"), [] {
     if (auto* host = Host()) host->RequestQuit();
   });
-  popup->AddButton(Helper::Lanugage("否", "No"), [] { engine::Dialogs::Current().ClearCurrentPopup(); });
+  popup->AddButton(Helper::Lanugage("否", "No"), stay);
   popup->ClearDismissAction();
-  popup->SetDismissAction([] { engine::Dialogs::Current().ClearCurrentPopup(); });
+  popup->SetDismissAction(stay);
   popup->Show();
   dialogs.SetCurrentPopup(popup);
 }
 
+void Utilities::CloseQuitDialog() {
+  engine::Dialogs& dialogs = engine::Dialogs::Current();
+  const std::shared_ptr<engine::DialogPopup>& quit = dialogs.currentPopup();
+  if (quit && dialogs.showing() == quit) dialogs.Dismiss();
+}
+
 void Utilities::RateApp() {
-  auto info = AppInfo::Load();
+  const AppInfo* info = AppInfo::Get();
   if (!info) return;
   if (engine::HostPlatform::IsAndroid()) Open(info->PLAYSTORE_LINK());
   else if (engine::HostPlatform::IsIOS()) Open(info->APPLE_STORE_URL());
 }
 
 void Utilities::OpenSocialPage() {
-  auto info = AppInfo::Load();
+  const AppInfo* info = AppInfo::Get();
   if (!info) {
     engine::Log("social page: no AppInfo");
     return;

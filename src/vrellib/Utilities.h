@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class Text;
@@ -19,8 +19,11 @@ class Utilities {
   // Once a frame: opens the quit dialog when the back key (Escape) was released.
   static void CheckShowQuit();
   // Absent texts follow the device language.
+  // The game's time stands still while it is open; a no gives back the time scale it found.
   static void QuitGameAlert(std::optional<std::string> title = std::nullopt,
                             std::optional<std::string> sub_title = std::nullopt);
+  // Answers an open quit dialog no.
+  static void CloseQuitDialog();
   static void RateApp();
   static void OpenSocialPage();
   static void ShowToast(const std::string& msg);

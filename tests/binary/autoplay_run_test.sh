@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Two seeded autoplay runs on fresh data folders finish the same games with the same
-# scores; a third start on the first run's folder reports the best score and progress it
+# scores and the same revives landed (the bot takes one revive a game); a third start on the first run's folder reports the best score and progress it
 # stored. Usage: autoplay_run_test.sh BINARY [FRAMES]
 set -euo pipefail
 bin=$1
@@ -35,10 +35,11 @@ assert max(scores) > 0, first
 # What the store holds at exit: the best of the games and their sum.
 assert first["best_score"] == max(scores), first
 assert first["progress"] == sum(scores), first
-for key in ("games", "scores", "best_score", "progress"):
+assert 1 <= first["revives_landed"] <= first["games"] + 1, first
+for key in ("games", "scores", "best_score", "progress", "revives_landed"):
     assert again[key] == first[key], (key, first, again)
 assert nxt["games"] == 0 and nxt["scores"] == [], nxt
 assert nxt["best_score"] == first["best_score"], (first, nxt)
 assert nxt["progress"] == first["progress"], (first, nxt)
-print("ok", first["games"], "games, scores", scores)
+print("ok", first["games"], "games, scores", scores, "revives landed", first["revives_landed"])
 PY

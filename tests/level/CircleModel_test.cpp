@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 using orbit::CircleModel;
 using Type = CircleModel::CircleType;

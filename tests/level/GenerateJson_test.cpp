@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Harness.h"
-#include "engine/Log.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Engine.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteRenderer.h"
 #include "level/LevelFileReader.h"
 
 using engine::GameObject;
@@ -179,7 +179,7 @@ TEST_F(GenerateJsonTest, ReadingTheTextBackGivesTheWrittenPieces) {
                             {{{0.7f, 1.1f}, {1.5f, 2, 1}}}, {10, 20, 0});
   MakePiece("B", 3, -1.75f, {}, {{{-2.5f, 0}, {0.8765432f, 0.8765432f, 1}}, {{1e-05f, 123.4567f}, {2, 2, 1}}},
             {0, 40, 0}, holder);
-  MakePiece("C", 12345.67f, -0.0001234568f, {{{3.5f, -4}, "Circle2"}, {{0, 0}, "circle3"}}, {}, {-3, 0, 0});
+  MakePiece("C", 987.6543f, -0.0001234568f, {{{3.5f, -4}, "Circle2"}, {{0, 0}, "circle3"}}, {}, {-3, 0, 0});
   const size_t objectsBefore = h.engine().ObjectCount();
 
   auto pieces = WriteAndRead();
@@ -201,7 +201,7 @@ TEST_F(GenerateJsonTest, ReadingTheTextBackGivesTheWrittenPieces) {
   const Piece expected[] = {
       {5.123457f, -2, {{-1.234567f, 0.3333333f, Type::CIRCLE_1}, {2, 7.654321f, Type::CIRCLE_4}}, {{0.7f, 1.1f, 1.5f}}},
       {3, -1.75f, {}, {{-2.5f, 0, 0.8765432f}, {1e-05f, 123.4567f, 2}}},
-      {12345.67f, -0.0001234568f, {{3.5f, -4, Type::CIRCLE_2}, {0, 0, Type::CIRCLE_3}}, {}},
+      {987.6543f, -0.0001234568f, {{3.5f, -4, Type::CIRCLE_2}, {0, 0, Type::CIRCLE_3}}, {}},
   };
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE("piece " + std::to_string(i));

@@ -122,6 +122,29 @@ TEST(LevelFileReaderTest, BadTextFailsWithTheFaultNamed) {
        R"(piece 0: "TopBorder" is not a number)"},
       {"border beyond float", File(R"({"TopBorder": 1e39, "BottomBorder": -2, )" + kCircles + ", " + kSpikes + "}"),
        R"(piece 0: "TopBorder" is out of float range)"},
+      // Finite but absurd: the field cannot be laid out from these.
+      {"border far off", File(R"({"TopBorder": 3e38, "BottomBorder": -2, )" + kCircles + ", " + kSpikes + "}"),
+       R"(piece 0: "TopBorder" 3e+38 is out of range (-1000 to 1000))"},
+      {"borders inverted", File(R"({"TopBorder": -2, "BottomBorder": 4, )" + kCircles + ", " + kSpikes + "}"),
+       R"(piece 0: "BottomBorder" 4 is not below "TopBorder" -2)"},
+      {"borders equal", File(R"({"TopBorder": 3, "BottomBorder": 3, )" + kCircles + ", " + kSpikes + "}"),
+       R"(piece 0: "BottomBorder" 3 is not below "TopBorder" 3)"},
+      {"circle far off",
+       File(R"({"TopBorder": 4, "BottomBorder": -2, "Circles": [{"Position": {"x": -1e6, "y": 2}, "Type": "CIRCLE_1"}], )" +
+            kSpikes + "}"),
+       R"(piece 0 circle 0 "Position": "x" -1e+06 is out of range)"},
+      {"spike far off",
+       File(R"({"TopBorder": 4, "BottomBorder": -2, )" + kCircles +
+            R"(, "Spikes": [{"Position": {"x": 1, "y": 1000.5}, "Scale": 1}]})"),
+       R"(piece 0 spike 0 "Position": "y" 1000.5 is out of range)"},
+      {"spike huge",
+       File(R"({"TopBorder": 4, "BottomBorder": -2, )" + kCircles +
+            R"(, "Spikes": [{"Position": {"x": 1, "y": 2}, "Scale": -1e30}]})"),
+       R"(piece 0 spike 0: "Scale" -1e+30 is out of range (-100 to 100))"},
+      {"spike of no size",
+       File(R"({"TopBorder": 4, "BottomBorder": -2, )" + kCircles +
+            R"(, "Spikes": [{"Position": {"x": 1, "y": 2}, "Scale": 0}]})"),
+       R"(piece 0 spike 0: "Scale" 0 is too small)"},
       {"circles not array", File(R"({"TopBorder": 4, "BottomBorder": -2, "Circles": {}, )" + kSpikes + "}"),
        R"(piece 0: "Circles" is not an array)"},
       {"circle not object", File(R"({"TopBorder": 4, "BottomBorder": -2, "Circles": [[]], )" + kSpikes + "}"),

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Collider2D.h"
-#include "engine/Log.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "level/LevelPieceController.h"
 #include "level/SideWalls.h"
 #include "level/StreamingFixture.h"
@@ -38,8 +38,9 @@ class LevelLoaderTest : public streamtest::StreamingTest {
  protected:
   void SetUp() override {
     StreamingTest::SetUp();
-    // The tests move the camera themselves.
+    // The tests move the camera themselves, and leave the plane behind out of view.
     scene.cameraController->SetEnabled(false);
+    scene.arrow->fieldHalfWidth = 0;
   }
   void Frames(int n) { h.RunFrames(n, kStep); }
   // Glides the camera to y a quarter unit a frame, so the bodies riding on it meet what they pass.
@@ -260,6 +261,50 @@ INSTANTIATE_TEST_SUITE_P(Planes, BottomBodyTest,
                                            PlaneCase{"level", false, 0, false}, PlaneCase{"orbiting", true, -3, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The game's own course: the camera stops just after the killer took the lowest piece, so
+// the world's bottom is already under the bar on the next piece's top (pieces are taller
+// than the two units between the world's bottom and the killer), or it passes under the bar
+// while the plane rides. A fall must still bring the piece back before its walls are missed.
+struct StopCase {
+  const char* name;
+  bool ridingWhileTheCameraComesDown;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class FallAfterTakingTest : public LevelLoaderTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(FallAfterTakingTest, TheWallsUnderAFallingPlaneAreThere) {
+  LevelPieceController* lowest = Piece(0);
+  std::pair<int, float> taken{lowest->levelPieceIndex(), OriginY(lowest)};
+  float takenTop = lowest->TopBorderY();
+  MoveCameraTo(KillerAt(lowest) + 0.5f);
+  ASSERT_EQ(level->recycledLevelPieces.size(), 1u);
+  ASSERT_LT(scene.worldBottom->transform().position().y, Piece(0)->TopBorderY());
+  if (GetParam().ridingWhileTheCameraComesDown) {
+    scene.arrow->circle = scene.startCircle->Self<orbit::CircleController>();
+    scene.arrow->SetArrowState(ArrowController::State::ON_CIRCLE);
+    MoveCameraTo(takenTop + MainScene::kBorderOffset - 1);
+    EXPECT_EQ(level->recycledLevelPieces.size(), 1u) << "back under a riding plane";
+    scene.arrow->circle.Reset();
+  }
+  Fly(-5);
+  // Down until the world's bottom is a unit under the taken piece's top (where a riding
+  // plane left the camera), and one frame of the fall.
+  MoveCameraTo(takenTop + MainScene::kBorderOffset - 1);
+  Frames(1);
+  ASSERT_TRUE(level->recycledLevelPieces.empty());
+  EXPECT_EQ(Piece(0)->levelPieceIndex(), taken.first);
+  EXPECT_FLOAT_EQ(OriginY(Piece(0)), taken.second);
+  // The walls reach down past the world's bottom.
+  EXPECT_LT(Piece(0)->sideWalls->left->Bounds().y, scene.worldBottom->transform().position().y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, FallAfterTakingTest,
+                         ::testing::Values(StopCase{"rightAfterTheKiller", false},
+                                           StopCase{"cameraCameDownUnderARidingPlane", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LevelLoaderTest, TheKillerComingDownOntoATopBorderTakesNothing) {
   // The camera starts above the lowest piece's top and the killer meets it on the way down.
   float top = Piece(0)->TopBorderY();
@@ -319,6 +364,12 @@ std::string WithoutFirstTopBorder() {
   return json.dump();
 }
 
+std::string WithTopBorder(float top) {
+  auto pieces = streamtest::FivePieces();
+  pieces[3].top = top;
+  return streamtest::LevelText(pieces);
+}
+
 std::string WithCircleType(const char* type) {
   auto pieces = streamtest::FivePieces();
   pieces[2].circles[1].type = type;
@@ -360,6 +411,7 @@ TEST_P(BadLevelFileTest, OneLineNamesTheFileAndTheFaultAndTheGameRunsWithoutALev
   EXPECT_EQ(PiecesOut(), 0);
   EXPECT_TRUE(level->loadedLevelPieces.empty());
   EXPECT_EQ(scene.gameManager->GameState(), GameManager::State::Playing);
+  EXPECT_FALSE(log->Contains("bad collider")) << log->Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -369,7 +421,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"TwoPieces",
                               streamtest::LevelText({streamtest::FivePieces()[0], streamtest::FivePieces()[1]}),
                               "2 pieces"},
-                      BadFile{"UnknownType", WithCircleType("CIRCLE_9"), "unknown circle type \"CIRCLE_9\""}),
+                      BadFile{"UnknownType", WithCircleType("CIRCLE_9"), "unknown circle type \"CIRCLE_9\""},
+                      BadFile{"TopFarOff", WithTopBorder(3e38f), "piece 3: \"TopBorder\" 3e+38 is out of range"},
+                      BadFile{"Inverted", WithTopBorder(-3), "piece 3: \"BottomBorder\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

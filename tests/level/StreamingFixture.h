@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Engine.h"
-#include "engine/TempFolder.h"
+#include "engine/core/Engine.h"
+#include "support/TempFolder.h"
 #include "level/LevelLoader.h"
 #include "level/LevelPieceController.h"
 #include "play/GameManager.h"

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/CameraShaker.h"
-#include "engine/Collider2D.h"
-#include "engine/Log.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/ShockWave.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraShaker.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Log.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ShockWave.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/Time.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
 #include "play/ReviveRun.h"
@@ -338,7 +338,9 @@ TEST(Crash, AReviveAfterAMidAirRelaunchEndsMidAirAndFliesOnWithContactsLive) {
   EXPECT_GT(relaunch.y, flight.launchPoint.y + 1) << "the record restarted in the air";
   ASSERT_TRUE(flight.IntoSpike());
   int crashes = 0;
+  int revivesLanded = 0;
   arrow.arrowCrashed.Add([&] { ++crashes; });
+  arrow.reviveLanded.Add([&] { ++revivesLanded; });
   ASSERT_TRUE(run.UntilOffered());
   run.Press("contain/btn");
   ASSERT_TRUE(run.Until([&] { return arrow.ArrowState() != ArrowState::DEAD; }, 5));
@@ -356,6 +358,7 @@ TEST(Crash, AReviveAfterAMidAirRelaunchEndsMidAirAndFliesOnWithContactsLive) {
   EXPECT_EQ(run.GameState(), Game::Failed);
   EXPECT_FALSE(run.OfferShown());
   EXPECT_NEAR(run.Wipe()->_amount, ArrowController::kWipeOpen, 1e-4);
+  EXPECT_EQ(revivesLanded, 0) << "a revive that crashes before a landing did not land";
 }
 
 TEST(Crash, APlaneDeadOnItsCircleRewindsToThePreviousLaunchAndRidesItClockwise) {

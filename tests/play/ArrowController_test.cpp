@@ -5,19 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/Collider2D.h"
-#include "engine/Log.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Settings.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/SpriteTrail.h"
-#include "engine/Time.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/services/Settings.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteTrail.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
+#include "play/InputManager.h"
 #include "play/GameManager.h"
 #include "play/PlayFixture.h"
 #include "play/ScoreManager.h"
@@ -287,6 +288,68 @@ TEST_F(ArrowTest, AnObstacleKillsAFlyingPlane) {
   EXPECT_EQ(arrow->ArrowState(), ArrowState::DEAD);  // a dead plane ignores taps
 }
 
+struct FieldCase {
+  const char* name;
+  Vector3 at;  // the camera stands at (0, 0)
+  bool crashes;
+};
+
+TEST_F(ArrowTest, AFlyingPlaneThatLeftThePlayFieldCrashes) {
+  const float wall = MainScene::kWallX;
+  const float view = MainScene::kOrthographicSize;
+  const float margin = ArrowController::kFieldMargin;
+  const FieldCase cases[] = {
+      {"inside", {0, 0, 0}, false},
+      {"past the left wall, inside the margin", {-(wall + margin - 0.1f), 0, 0}, false},
+      {"past the left wall by the margin", {-(wall + margin + 0.1f), 0, 0}, true},
+      {"past the right wall by the margin", {wall + margin + 0.1f, 3, 0}, true},
+      {"below the view, inside the margin", {0, -(view + margin - 0.1f), 0}, false},
+      {"below the view by the margin", {1, -(view + margin + 0.1f), 0}, true},
+      {"above the view by the margin", {-1, view + margin + 0.1f, 0}, true},
+  };
+  for (const FieldCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewGame();
+    Frames(1);
+    arrow->fieldHalfWidth = wall;
+    crashes = 0;
+    FlyFrom(c.at, {0, 0});
+    arrow->col2D->SetEnabled(false);  // nothing else out there ends the flight
+    Frames(1);
+    EXPECT_EQ(arrow->ArrowState(), c.crashes ? ArrowState::DEAD : ArrowState::JUMPING);
+    EXPECT_EQ(crashes, c.crashes ? 1 : 0);
+    // The crash sequence ran as for an obstacle: the plane stopped and vanished.
+    if (c.crashes) EXPECT_FALSE(arrow->GetComponent<engine::SpriteRenderer>()->enabled());
+  }
+  // A plane riding a circle is never out, wherever the camera is.
+  NewGame();
+  ASSERT_TRUE(UntilLanded());
+  scene.camera->transform().SetPosition({0, 40, -10});
+  Frames(5);
+  EXPECT_EQ(arrow->ArrowState(), ArrowState::ON_CIRCLE);
+}
+
+TEST_F(ArrowTest, ALongFlightKeepsItsLaunchInABoundedRecord) {
+  Frames(1);
+  FlyFrom({0, 0, 0}, {0, 0});
+  arrow->col2D->SetEnabled(false);
+  const Vector3 launch = arrow->photo_stack.front().position;
+  const size_t capacity = arrow->photo_stack.capacity();
+  arrow->rb->SetVelocity({0.001f, 0});
+  // Ten limits' worth of frames: unbounded, one snapshot a frame.
+  const int frames = static_cast<int>(10 * ArrowController::kRecordLimit);
+  Frames(frames);
+  const auto& record = arrow->photo_stack;
+  EXPECT_LE(record.size(), ArrowController::kRecordLimit);
+  EXPECT_GE(record.size(), ArrowController::kRecordLimit / 2);
+  EXPECT_EQ(record.capacity(), capacity);
+  // Still the whole flight, oldest first: the rewind ends where the plane left.
+  EXPECT_EQ(record.front().position, launch);
+  for (size_t i = 1; i < record.size(); ++i) ASSERT_GT(record[i].position.x, record[i - 1].position.x) << i;
+  // The newest snapshot is at most one stride (16 frames here) behind the plane.
+  EXPECT_NEAR(record.back().position.x, Pos().x, 16 * kStep * 0.001f + 1e-5f);
+}
+
 TEST_F(ArrowTest, BorderContactsArmThenSetOutOfBorder) {
   // After a landing, the first border contact sets the flag.
   Frames(1);
@@ -433,7 +496,8 @@ TEST_F(ArrowTest, ATapOnAButtonNeverLaunches) {
   Frames(3);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(arrow->ArrowState(), ArrowState::ON_CIRCLE);
-  // The score on the HUD lets taps through to the play field.
+  // The score on the HUD lets taps through to the play field, once the press is well past.
+  h.RunSeconds(orbit::InputManager::kButtonGuardSeconds);
   h.Tap({360, 1280 - 160});
   Frames(1);
   EXPECT_EQ(arrow->ArrowState(), ArrowState::JUMPING);

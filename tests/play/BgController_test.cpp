@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Assets.h"
-#include "engine/Ease.h"
-#include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/Assets.h"
+#include "engine/tween/Ease.h"
+#include "engine/core/Engine.h"
+#include "engine/render/SpriteRenderer.h"
 #include "play/PlayFixture.h"
 #include "scenes/MainScene.h"
 #include "vrellib/TextureCache.h"

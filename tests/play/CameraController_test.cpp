@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Collider2D.h"
-#include "engine/Engine.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/Time.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
 #include "play/PlayFixture.h"
@@ -45,8 +45,10 @@ class CameraControllerTest : public playtest::PlayTest {
     arrow->circle = c->Self<orbit::CircleController>();
     arrow->SetArrowState(ArrowController::State::ON_CIRCLE);
   }
-  // The plane flying (standing still) at height y, having touched a border or not.
+  // The plane flying (standing still) at height y, having touched a border or not; it may
+  // stand far out of view, so the field's guard is off.
   void Fly(float y, std::optional<bool> outOfBorder) {
+    arrow->fieldHalfWidth = 0;
     arrow->SetArrowState(ArrowController::State::JUMPING);
     arrow->col2D->SetEnabled(false);
     arrow->transform().SetPosition({1, y, 0});

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/Harness.h"
-#include "engine/ParticleSystem.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/app/Harness.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
 #include "play/PlayFixture.h"

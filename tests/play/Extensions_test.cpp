@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/Harness.h"
+#include "engine/app/Harness.h"
 #include "play/Extensions.h"
 
 using orbit::Extensions;

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameServices.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
+#include "engine/services/internal/GameServices.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "services/AdsManager.h"
 #include "vrellib/GameIO.h"
 #include "engine/ui/Dialogs.h"
-#include "engine/Screen.h"
-#include "engine/Services.h"
-#include "engine/Time.h"
+#include "engine/core/Screen.h"
+#include "engine/services/Services.h"
+#include "engine/core/Time.h"
 #include "play/AchievementIds.h"
 #include "play/GameManager.h"
 #include "play/ScoreManager.h"

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "engine/ads/AdRequest.h"
-#include "engine/ads/AdvertTest.h"
-#include "engine/ads/InterstitialAd.h"
+#include "engine/services/ads/AdRequest.h"
+#include "engine/services/ads/AdvertTest.h"
+#include "engine/services/ads/InterstitialAd.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

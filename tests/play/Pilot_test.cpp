@@ -6,10 +6,10 @@
 #include <map>
 #include <string>
 
-#include "engine/Collider2D.h"
-#include "engine/Engine.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Screen.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/Screen.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
 #include "play/PlayFixture.h"

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Assets.h"
-#include "engine/Harness.h"
-#include "engine/ServiceHost.h"
-#include "engine/Time.h"
-#include "engine/TempFolder.h"
+#include "engine/render/Assets.h"
+#include "engine/app/Harness.h"
+#include "engine/services/ServiceHost.h"
+#include "engine/core/Time.h"
+#include "support/TempFolder.h"
 #include "progress/GameData.h"
 #include "vrellib/TextureCache.h"
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/services/ads/AdsConfig.h"
+#include "engine/services/ads/HouseAdverts.h"
 #include "play/ArrowController.h"
 #include "play/PlayFixture.h"
 #include "play/SpikeController.h"
@@ -16,6 +18,12 @@ namespace {
 class PlayFrameAllocation : public playtest::PlayTest {
  protected:
   void SetUp() override {
+    // The scene's advert facade asks for adverts; they fill within the warm-up, so the
+    // network's one-off notices fall outside the measured frames.
+    engine::AdsConfig ads = engine::AdsConfig::LoadDefault();
+    ads.mode = engine::AdsMode::AlwaysFill;
+    ads.fillDelaySeconds = 0.1f;
+    h.engine().GetSystem<engine::HouseAdverts>().Configure(ads);
     h.engine().RegisterScene(MainScene::kName, [this](engine::Engine& e) { scene = MainScene::Populate(e); });
     h.LoadScene(MainScene::kName);
     for (int i = 0; i < 12; ++i) {

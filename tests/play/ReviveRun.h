@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/Assets.h"
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Harness.h"
-#include "engine/ServiceHost.h"
-#include "engine/Time.h"
-#include "engine/TempFolder.h"
-#include "engine/ads/AdsConfig.h"
-#include "engine/ads/HouseAdverts.h"
+#include "engine/render/Assets.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/app/Harness.h"
+#include "engine/services/ServiceHost.h"
+#include "engine/core/Time.h"
+#include "support/TempFolder.h"
+#include "engine/services/ads/AdsConfig.h"
+#include "engine/services/ads/HouseAdverts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -42,6 +42,9 @@ struct ReviveSetup {
   bool withUi = true;
   // The image-effect facade first used in a scene that is gone by the crash.
   bool staleEffects = false;
+  // The test makes the advert facade after the scene loads and lets it fill; false leaves
+  // it to the scene.
+  bool facadeFromTest = true;
 };
 
 class ReviveRun {
@@ -73,7 +76,7 @@ class ReviveRun {
     if (setup.staleEffects) UseEffectsInAGoneScene();
     h->engine().RegisterScene(orbit::MainScene::kName, [this](engine::Engine& e) { Build(e); });
     h->LoadScene(orbit::MainScene::kName);
-    vrel::AdsManager::GetInstance();
+    if (setup.facadeFromTest) vrel::AdsManager::GetInstance();
     Run(kFillDelay * 2);
   }
   ~ReviveRun() {

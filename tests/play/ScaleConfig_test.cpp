@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Harness.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/app/Harness.h"
+#include "engine/render/SpriteRenderer.h"
 #include "play/ScaleConfig.h"
 
 TEST(ScaleConfig, SizesOnlyObjectsThatDrawASprite) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Settings.h"
-#include "engine/Time.h"
+#include "engine/services/Settings.h"
+#include "engine/core/Time.h"
 #include "play/GameManager.h"
 #include "play/PlayFixture.h"
 #include "play/ScoreManager.h"

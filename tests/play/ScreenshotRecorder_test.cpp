@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include "play/PlayFixture.h"
 #include "play/ScreenshotRecorder.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Harness.h"
+#include "engine/app/Harness.h"
 #include "play/Snap.h"
 
 using orbit::Snap;

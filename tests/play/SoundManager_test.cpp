@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/AudioService.h"
-#include "engine/AudioSource.h"
-#include "engine/Settings.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/services/Settings.h"
 #include "play/PlayFixture.h"
 #include "play/SoundManager.h"
 
@@ -61,7 +61,7 @@ TEST_F(SoundManagerTest, OnePressAfterAStoredTwoTurnsSoundOnAndStoresOne) {
 
 TEST_F(SoundManagerTest, PlaysThroughItsSourceOnlyWhileOn) {
   SoundManager* sound = Make();
-  auto& audio = engine::AudioService::Get();
+  auto& audio = engine::AudioSystem::Get();
   int before = audio.playCount();
   sound->PlayHit();
   sound->PlayCrush();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Harness.h"
-#include "engine/Time.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Time.h"
 #include "play/Rotate.h"
 #include "play/SpikeController.h"
 

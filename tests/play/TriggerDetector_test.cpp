@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Collider2D.h"
-#include "engine/Harness.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/app/Harness.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "play/Layers.h"
 #include "play/TriggerDetector.h"
 

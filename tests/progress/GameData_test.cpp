@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/services/Settings.h"
 #include "vrellib/GameData.h"
 #include "vrellib/GameIO.h"
 #include "vrellib/ServiceRun.h"

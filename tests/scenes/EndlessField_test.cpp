@@ -3,8 +3,10 @@
 
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/ObjectPool.h"
+#include "engine/core/Engine.h"
+#include "engine/services/ads/AdsConfig.h"
+#include "engine/services/ads/HouseAdverts.h"
+#include "engine/core/ObjectPool.h"
 #include "level/LevelLoader.h"
 #include "play/ArrowController.h"
 #include "play/CameraController.h"
@@ -22,6 +24,12 @@ namespace {
 class EndlessFieldTest : public playtest::PlayTest {
  protected:
   void SetUp() override {
+    // The scene's advert facade asks for adverts; they fill within the warm-up, so the
+    // network's one-off notices fall outside the measured frames.
+    engine::AdsConfig ads = engine::AdsConfig::LoadDefault();
+    ads.mode = engine::AdsMode::AlwaysFill;
+    ads.fillDelaySeconds = 0.1f;
+    h.engine().GetSystem<engine::HouseAdverts>().Configure(ads);
     h.engine().RegisterScene(MainScene::kName, [this](engine::Engine& e) {
       scene = MainScene::BuildGame(e);
       scene.level->SetShuffleSeed(20240611);

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/AudioService.h"
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Screen.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Text.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
@@ -88,7 +88,7 @@ TEST_F(MainSceneTest, AScriptedTapCarriesThePlaneFromTheStartCircleOntoASecondOn
   scenetest::ScriptedFlight flight{h, scene};
   ASSERT_TRUE(flight.Land());
   flight.PlaceSecond();
-  int sounds = engine::AudioService::Get().playCount();
+  int sounds = engine::AudioSystem::Get().playCount();
   ASSERT_TRUE(flight.TapAtLeftSide());
   // Leaving the start circle's left side clockwise: straight up, nose first.
   engine::Vector2 v = scene.arrow->rb->velocity();
@@ -98,7 +98,7 @@ TEST_F(MainSceneTest, AScriptedTapCarriesThePlaneFromTheStartCircleOntoASecondOn
   EXPECT_EQ(scene.arrow->ArrowState(), ArrowController::State::ON_CIRCLE);
   EXPECT_TRUE(scene.arrow->movingClockwise);
   EXPECT_GT(scene.arrow->photo_stack.size(), 5u);
-  EXPECT_EQ(engine::AudioService::Get().playCount(), sounds + 1);
+  EXPECT_EQ(engine::AudioSystem::Get().playCount(), sounds + 1);
   // About a third of a second up from y -5.8 to the circle's underside near -1.
   EXPECT_LT(flight.frames - flight.launchFrame, 30);
   h.RunSeconds(1);

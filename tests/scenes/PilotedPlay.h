@@ -3,8 +3,8 @@
 // now lands on a circle above. Counts what a climb is measured by.
 #include <string>
 
-#include "engine/Harness.h"
-#include "engine/Screen.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Screen.h"
 #include "level/LevelLoader.h"
 #include "level/LevelPieceController.h"
 #include "play/ArrowController.h"

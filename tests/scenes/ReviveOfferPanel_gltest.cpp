@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Harness.h"
-#include "engine/Log.h"
-#include "engine/RenderSystem.h"
-#include "engine/ServiceHost.h"
-#include "engine/TempFolder.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/services/ServiceHost.h"
+#include "support/TempFolder.h"
 #include "engine/ui/RectTransform.h"
 #include "play/PlayFixture.h"
 #include "scenes/MainScene.h"

@@ -2,9 +2,9 @@
 // take their own taps and stay clear of an advert's close button on every screen shape.
 #include <gtest/gtest.h>
 
-#include "engine/Assets.h"
-#include "engine/Harness.h"
-#include "engine/ads/HouseAdverts.h"
+#include "engine/render/Assets.h"
+#include "engine/app/Harness.h"
+#include "engine/services/ads/HouseAdverts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Harness.h"
-#include "engine/ServiceHost.h"
-#include "engine/TempFolder.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/app/Harness.h"
+#include "engine/services/ServiceHost.h"
+#include "support/TempFolder.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "vrellib/ServiceRun.h"
 
 using orbit::ShareText;

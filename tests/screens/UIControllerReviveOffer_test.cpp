@@ -4,10 +4,14 @@
 
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/services/ads/HouseAdverts.h"
+#include "engine/services/ads/InterstitialAd.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dialogs.h"
 #include "play/ReviveRun.h"
 #include "screens/UIController.h"
+#include "vrellib/AdsManager.h"
 
 using playtest::ReviveRun;
 using playtest::ReviveSetup;
@@ -92,6 +96,46 @@ TEST(ReviveOffer, WatchAndCloseEachRunTheirOwnActionOnceAndStopTheCount) {
     EXPECT_EQ(run.Count(), "4") << "the count stopped";
     EXPECT_EQ(calls.watch, c.watch);
     EXPECT_EQ(calls.no, c.no);
+  }
+}
+
+TEST(ReviveOffer, AWatchPressWithNoAdvertToShowSaysSoAndTheCountRunsOut) {
+  struct Case {
+    const char* what;
+    ReviveSetup setup;
+    bool videoFirst;  // a video watched just before: the next one is held back for 300 s
+  };
+  const Case cases[] = {
+      {"nothing loaded", ReviveSetup{.videoOff = true, .mainScene = false}, false},
+      {"video held back, no interstitial", kOfferOnly, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReviveRun run{c.setup};
+    vrel::AdsManager* ads = vrel::AdsManager::GetInstance();
+    if (c.videoFirst) {
+      ads->ShowVedioAds();
+      ASSERT_TRUE(run.Until([&] { return run.adverts().CloseButtonVisible(); }, ReviveRun::kVideoLength + 1));
+      run.TapAdvertClose();
+      run.Run(ReviveRun::kFillDelay * 2);
+      ASSERT_TRUE(ads->IsVedioReady());
+    }
+    ads->interstitial->Destroy();
+    ASSERT_FALSE(ads->IsFullReady());
+    Calls calls;
+    run.ui->TootleAdsScreen(true, calls.Watch(), calls.No());
+    run.Frames(12);
+    run.Press("contain/btn");
+    EXPECT_FALSE(run.adverts().IsShowing());
+    engine::Dialogs& dialogs = engine::Dialogs::Current();
+    EXPECT_TRUE(dialogs.IsToastShowing());
+    EXPECT_EQ(dialogs.toastText(), "No video available right now");
+    run.Frames(30);
+    EXPECT_EQ(run.Count(), "4") << "the count goes on";
+    run.Run(2.3f);
+    EXPECT_FALSE(run.OfferShown());
+    EXPECT_EQ(calls.no, 1);
+    EXPECT_EQ(calls.watch, 0);
   }
 }
 

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animator.h"
-#include "engine/Log.h"
-#include "engine/Settings.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
+#include "engine/render/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/services/Settings.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/Time.h"
 #include "engine/ui/UiImage.h"
 #include "play/ArrowController.h"
 #include "play/BaseEffect.h"
 #include "play/GameManager.h"
+#include "play/InputManager.h"
 #include "play/ScoreManager.h"
 #include "play/SoundManager.h"
 #include "progress/GameData.h"
@@ -207,7 +208,7 @@ TEST_F(UIControllerTest, ACrashCountsShowsTheGameOverScreenLaterAndReplayStartsA
   EXPECT_EQ(scene.gameManager->GameState(), State::Playing);
   EXPECT_FALSE(Active(ui->mainScreenUI));
   EXPECT_TRUE(Active(ui->hud));
-  EXPECT_FALSE(Active(ui->hud_score)) << "hidden until the first tap";
+  EXPECT_TRUE(Active(ui->hud_score)) << "under the prompt, as in the first game";
   EXPECT_TRUE(Active(ui->tapToBeginText));
   EXPECT_TRUE(ui->tapToBeginAnimatior->IsInState("Pulse")) << "the prompt shows again";
   EXPECT_TRUE(Active(ui->level));
@@ -215,6 +216,8 @@ TEST_F(UIControllerTest, ACrashCountsShowsTheGameOverScreenLaterAndReplayStartsA
   Settle();
   EXPECT_EQ(scene.arrow->ArrowState(), ArrowState::ON_CIRCLE) << "back on the start circle";
   EXPECT_TRUE(ui->tapToBeginAnimatior->IsInState("Pulse")) << "no tap was left waiting";
+  // A tap right after the replay press is still the press's (a double tap).
+  h.RunSeconds(orbit::InputManager::kButtonGuardSeconds, kDt);
   TapAt(kField);
   EXPECT_EQ(scene.arrow->ArrowState(), ArrowState::JUMPING);
   EXPECT_TRUE(Active(ui->hud_score));

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Settings.h"
-#include "engine/ads/RewardedVideo.h"
+#include "engine/services/Settings.h"
+#include "engine/services/ads/RewardedVideo.h"
 #include "vrellib/AdsManager.h"
 #include "vrellib/AdsRun.h"
 

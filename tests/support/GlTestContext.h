@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "engine/gfx/Image.h"
 #include "engine/gfx/RenderTarget.h"
 #include "engine/gfx/Window.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Assets.h"
-#include "engine/RenderSystem.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/Assets.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 // world unit is 20 pixels and the world origin is the middle of the picture.
 #include <memory>
 
-#include "engine/Camera.h"
-#include "engine/Harness.h"
+#include "engine/render/Camera.h"
+#include "engine/app/Harness.h"
 #include "support/GlTestContext.h"
 
 namespace engine {

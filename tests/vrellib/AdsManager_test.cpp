@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/ads/InterstitialAd.h"
-#include "engine/ads/RewardedVideo.h"
+#include "engine/core/Log.h"
+#include "engine/services/ads/InterstitialAd.h"
+#include "engine/services/ads/RewardedVideo.h"
 #include "vrellib/AdsRun.h"
 
 using engine::AdsMode;
@@ -234,11 +234,17 @@ TEST(AdsManagerFacade, FieldsOfTheWrongTypeKeepAdvertsOnAndTheBuiltInIds) {
   EXPECT_EQ(run.closes, 0);
 }
 
-TEST(AdsManagerFacade, AdvertsOffReadAfreshAtEachUse) {
-  AdsRun run;
+TEST(AdsManagerFacade, AdvertsOffIsReadOncePerRun) {
+  {
+    AdsRun run;
+    vrel::AdsManager& ads = run.Ads();
+    ASSERT_TRUE(ads.IsFullReady());
+    // The record is read once a run: a file changed under it changes nothing until the next.
+    enginetest::WriteFile(run.host().folders().ReadOnlyPath() + "/AppInfo.json", R"({"no_use_ads": true})");
+    EXPECT_TRUE(ads.IsFullReady());
+  }
+  AdsRun run(R"({"no_use_ads": true})");
   vrel::AdsManager& ads = run.Ads();
-  ASSERT_TRUE(ads.IsFullReady());
-  enginetest::WriteFile(run.host().folders().ReadOnlyPath() + "/AppInfo.json", R"({"no_use_ads": true})");
   EXPECT_FALSE(ads.IsFullReady());
   EXPECT_FALSE(ads.IsVedioReady());
   run.CountCloses();

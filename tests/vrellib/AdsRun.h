@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/Harness.h"
-#include "engine/Math.h"
-#include "engine/ServiceHost.h"
-#include "engine/TempFolder.h"
-#include "engine/ads/AdsConfig.h"
-#include "engine/ads/HouseAdverts.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Math.h"
+#include "engine/services/ServiceHost.h"
+#include "support/TempFolder.h"
+#include "engine/services/ads/AdsConfig.h"
+#include "engine/services/ads/HouseAdverts.h"
 #include "vrellib/AdsManager.h"
 #include "vrellib/Helper.h"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Log.h"
-#include "engine/ServiceHost.h"
+#include "engine/core/Log.h"
+#include "engine/services/ServiceHost.h"
 #include "vrellib/AppInfo.h"
 
 using vrel::AppInfo;
@@ -78,6 +78,34 @@ TEST_F(AppInfoTest, MissingResourceGivesNoneAndWrongTypesKeepDefaults) {
   EXPECT_EQ(log.Count(), 3) << log.Text();
   Write("not json at all");
   EXPECT_FALSE(AppInfo::Load());
+}
+
+TEST_F(AppInfoTest, ARunReadsTheRecordOnceAndHandsOutTheSame) {
+  // Damaged and wrongly typed, with a 2 MB id: once read, asking again costs nothing and logs nothing.
+  const std::string huge(2 << 20, 'x');
+  Write(R"({"no_use_ads": true, "package_name": 7, "androidStore": "Moon", "apple_id": ")" + huge + R"("})");
+  auto host = Host("en");
+  engine::LogCapture log;
+  const AppInfo* first = AppInfo::Get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->no_use_ads);
+  EXPECT_EQ(first->apple_id.size(), huge.size());
+  EXPECT_EQ(log.Count(), 2) << log.Text();
+  // The file changes under a running game: the run keeps what it read.
+  Write(R"({"no_use_ads": false})");
+  for (int frame = 0; frame < 1500; ++frame) ASSERT_EQ(AppInfo::Get(), first) << frame;
+  EXPECT_EQ(log.Count(), 2);
+  EXPECT_TRUE(first->no_use_ads);
+
+  // A new run (new services) reads the resource afresh; so does one without it, and gets none.
+  host.reset();
+  auto next = Host("en");
+  ASSERT_NE(AppInfo::Get(), nullptr);
+  EXPECT_FALSE(AppInfo::Get()->no_use_ads);
+  next.reset();
+  std::filesystem::remove(dir / "assets/AppInfo.json");
+  auto bare = Host("en");
+  EXPECT_EQ(AppInfo::Get(), nullptr);
 }
 
 TEST_F(AppInfoTest, ShippedFileReadsCleanly) {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Harness.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "vrellib/BlurEffect.h"
 #include "vrellib/CameraEffect.h"
-#include "engine/CameraShaker.h"
+#include "engine/render/CameraShaker.h"
 #include "vrellib/CircleEffect.h"
 #include "vrellib/ClipEffect.h"
 #include "vrellib/GrayEffect.h"

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameServices.h"
-#include "engine/IAnalytics.h"
-#include "engine/ICustomEvents.h"
-#include "engine/ServiceHost.h"
-#include "engine/Services.h"
+#include "engine/services/internal/GameServices.h"
+#include "engine/services/IAnalytics.h"
+#include "engine/services/ICustomEvents.h"
+#include "engine/services/ServiceHost.h"
+#include "engine/services/Services.h"
 #include "vrellib/AnalyticsManager.h"
 #include "vrellib/GameCenter.h"
 #include "vrellib/ServiceRun.h"

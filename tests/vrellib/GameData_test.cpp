@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "engine/Settings.h"
+#include "engine/services/Settings.h"
 #include "vrellib/GameIO.h"
 #include "vrellib/LockManager.h"
 #include "vrellib/ServiceRun.h"

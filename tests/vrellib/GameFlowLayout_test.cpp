@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Harness.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/gfx/Material.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

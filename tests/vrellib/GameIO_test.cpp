@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/Services.h"
-#include "engine/Settings.h"
+#include "support/FifoGuard.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/services/Settings.h"
 #include "vrellib/ServiceRun.h"
 
 using engine::LogCapture;
@@ -83,6 +84,16 @@ TEST(GameIO, ReadOfANameNeverWrittenIsEmptyWithoutALogLine) {
   LogCapture log;
   EXPECT_EQ(GameIO::ReadString("moregame.json"), std::nullopt);
   EXPECT_EQ(log.Count(), 0) << log.Text();
+}
+
+TEST(GameIO, ACachedFileThatIsAFifoIsUnreadableWithOneLine) {
+  ServiceRun run;
+  const std::string cached = GameIO::GetWritePath() + "/moregame.json";
+  enginetest::MakeFifo(cached);
+  LogCapture log;
+  enginetest::ExpectReturnsWithoutBlocking(cached, [] { EXPECT_EQ(GameIO::ReadString("moregame.json"), std::nullopt); });
+  EXPECT_EQ(log.Count(), 1) << log.Text();
+  EXPECT_TRUE(log.Contains("not a regular file")) << log.Text();
 }
 
 TEST(GameIO, PathsThatLeaveTheWritableFolderAreRefused) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Harness.h"
-#include "engine/LineRenderer.h"
-#include "engine/Log.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/app/Harness.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

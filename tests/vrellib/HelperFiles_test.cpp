@@ -6,8 +6,10 @@
 #include <string>
 #include <thread>
 
-#include "engine/Harness.h"
-#include "engine/Log.h"
+#include "engine/services/FileWriter.h"
+#include "engine/app/Harness.h"
+#include "engine/services/WebClient.h"
+#include "engine/core/Log.h"
 #include "vrellib/GameIO.h"
 #include "vrellib/Helper.h"
 #include "vrellib/ServiceRun.h"
@@ -52,6 +54,10 @@ class Download : public testing::Test {
       ++hits;
       res.status = 404;
       res.set_content("not here", "text/plain");
+    });
+    server.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
+      ++hits;
+      res.set_content(std::string(10u << 20, 'x'), "application/octet-stream");
     });
     port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
@@ -125,6 +131,46 @@ TEST_F(Download, PathsOutsideTheWritableFolderAreRefusedBeforeAnyRequest) {
   EXPECT_EQ(ReadFile(run.tmp() / "outside.json"), "keep");
   EXPECT_TRUE(Helper::IsInWritableFolder(data + "/./sub//file.json"));
   EXPECT_FALSE(Helper::IsInWritableFolder(data + "/sub/../file.json"));  // no ".." at all
+}
+
+// A 10 MB body written and fsynced on the frame stalls it for tens of milliseconds.
+TEST_F(Download, TheBodyIsWrittenOffTheFrameAndTheRoutineEndsWhenItIsOnDisk) {
+  const std::string path = vrel::GameIO::GetWritePath() + "/big/body.bin";
+  run.host().fileWriter().Pause();
+  engine::RoutineHandle routine = starter->StartCoroutine(Helper::DownLoadFile(Url("/big"), path));
+  for (int i = 0; i < 5000 && (hits == 0 || run.host().web().InFlight() > 0); ++i) {
+    harness.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(run.host().web().InFlight(), 0u) << "the body never arrived";
+  for (int i = 0; i < 10; ++i) harness.Step();  // frames go on while the write waits
+  EXPECT_TRUE(engine::IsRoutineRunning(routine));
+  EXPECT_FALSE(Exists(path));
+  LogCapture log;
+  run.host().fileWriter().Resume();
+  RunUntilDone(routine);
+  EXPECT_EQ(std::filesystem::file_size(path), 10u << 20);
+  EXPECT_TRUE(log.Contains("downloaded at :" + path)) << log.Text();
+}
+
+TEST_F(Download, ALinkedSubFolderLeadingOutsideIsRefusedBeforeAnyRequest) {
+  const std::string data = vrel::GameIO::GetWritePath();
+  std::filesystem::create_directories(run.tmp() / "outside");
+  std::filesystem::create_symlink(run.tmp() / "outside", data + "/icons");
+  std::filesystem::create_directories(data + "/real");
+  std::filesystem::create_symlink(data + "/real", data + "/linked-inside");
+  for (const char* path : {"/icons/a.png", "/icons/new/a.png"}) {
+    SCOPED_TRACE(path);
+    LogCapture log;
+    RunUntilDone(starter->StartCoroutine(Helper::DownLoadFile(Url("/moregame/moregame.json"), data + path)));
+    EXPECT_EQ(log.Count(), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("leads outside")) << log.Text();
+  }
+  EXPECT_EQ(hits, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(run.tmp() / "outside"));
+  // A link that stays inside the folder is fine.
+  RunUntilDone(starter->StartCoroutine(Helper::DownLoadFile(Url("/moregame/moregame.json"), data + "/linked-inside/b.png")));
+  EXPECT_EQ(ReadFile(data + "/real/b.png"), "[{\"icon\":\"a.png\"}]");
 }
 
 }  // namespace

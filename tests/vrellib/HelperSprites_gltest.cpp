@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Harness.h"
-#include "engine/RenderSystem.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/app/Harness.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/gfx/Texture.h"
 #include "support/GlTestContext.h"
 #include "vrellib/Helper.h"

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Assets.h"
-#include "engine/Harness.h"
-#include "engine/Log.h"
-#include "engine/MessageBroadcaster.h"
-#include "engine/ServiceHost.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/WebClient.h"
+#include "engine/render/Assets.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Log.h"
+#include "engine/core/MessageBroadcaster.h"
+#include "engine/services/ServiceHost.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/services/WebClient.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "vrellib/EventConst.h"

@@ -6,14 +6,14 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Assets.h"
-#include "engine/AudioService.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Harness.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/render/Assets.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "vrellib/ServiceRun.h"
 
@@ -176,7 +176,7 @@ namespace {
 
 TEST_F(HelperTest, SoundsArePlayedOnceByPathWithOrWithoutExtension) {
   engine::Harness harness;
-  engine::AudioService& audio = engine::AudioService::Get();
+  engine::AudioSystem& audio = engine::AudioSystem::Get();
   Helper::PlaySound("sounds/hit.wav");
   EXPECT_EQ(audio.playCount(), 1);
   EXPECT_EQ(audio.lastPlayed(), engine::Assets::PathOf("sounds/hit.wav"));

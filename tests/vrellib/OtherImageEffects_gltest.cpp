@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Camera.h"
-#include "engine/Harness.h"
-#include "engine/Log.h"
-#include "engine/RenderSystem.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/Shader.h"
 #include "engine/gfx/ShaderStore.h"

@@ -2,8 +2,8 @@
 // grid's blinking.
 #include <gtest/gtest.h>
 
-#include "engine/Camera.h"
-#include "engine/Harness.h"
+#include "engine/render/Camera.h"
+#include "engine/app/Harness.h"
 #include "play/GrayEffect.h"
 #include "play/GridEffect.h"
 #include "vrellib/BSCEffect.h"

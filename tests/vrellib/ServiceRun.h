@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/ServiceHost.h"
-#include "engine/TempFolder.h"
+#include "engine/services/ServiceHost.h"
+#include "support/TempFolder.h"
 #include "vrellib/AnalyticsManager.h"
 #include "vrellib/GameCenter.h"
 #include "vrellib/GameData.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Collider2D.h"
-#include "engine/Harness.h"
-#include "engine/Input.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Input.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "vrellib/BaseVehicle.h"
 #include "vrellib/CoinFlyController.h"
 #include "vrellib/TargetController.h"

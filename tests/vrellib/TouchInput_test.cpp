@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "engine/Camera.h"
-#include "engine/Collider2D.h"
-#include "engine/Harness.h"
-#include "engine/Input.h"
-#include "engine/Tilt.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Input.h"
+#include "engine/core/Tilt.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"

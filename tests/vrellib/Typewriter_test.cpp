@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioService.h"
-#include "engine/AudioSource.h"
-#include "engine/Harness.h"
-#include "engine/gfx/Utf8.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/app/Harness.h"
+#include "engine/gfx/internal/Utf8.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
@@ -34,7 +34,7 @@ class Typewriter : public testing::Test {
     tw->pointer = pointer;
     tw->timeOut = timeOut;
     tw->LaunchOnStart = launch;
-    tw->typeing_sound = engine::AudioService::Get().Load("sounds/typing.wav");
+    tw->typeing_sound = engine::AudioSystem::Get().Load("sounds/typing.wav");
     return tw;
   }
   // The texts shown, one entry per change, until `frames` have run.
@@ -64,7 +64,7 @@ TEST_F(Typewriter, FixedWidthWithTheCursorAndOneSoundPerChange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
-    const int before = engine::AudioService::Get().playCount();
+    const int before = engine::AudioSystem::Get().playCount();
     Make(c.content, c.pointer);
     object->SetActive(true);
     std::vector<std::string> seen = Shown(60);
@@ -72,7 +72,7 @@ TEST_F(Typewriter, FixedWidthWithTheCursorAndOneSoundPerChange) {
     EXPECT_EQ(seen, c.expected);
     for (const std::string& s : seen)
       EXPECT_EQ(engine::Utf8::CountCodePoints(s), engine::Utf8::CountCodePoints(c.content)) << "'" << s << "'";
-    EXPECT_EQ(engine::AudioService::Get().playCount() - before, static_cast<int>(c.expected.size()))
+    EXPECT_EQ(engine::AudioSystem::Get().playCount() - before, static_cast<int>(c.expected.size()))
         << "one typing sound per change";
     h.engine().Destroy(object);
     h.Step();
@@ -81,7 +81,7 @@ TEST_F(Typewriter, FixedWidthWithTheCursorAndOneSoundPerChange) {
 
 TEST_F(Typewriter, SlowTypingHoldsEachCharacterForItsTicksAndSoundsOnlyOnChanges) {
   Make("abc", 0, 3);
-  const int before = engine::AudioService::Get().playCount();
+  const int before = engine::AudioSystem::Get().playCount();
   object->SetActive(true);
   int framesOnFirst = 0;
   for (int i = 0; i < 80; ++i) {
@@ -90,7 +90,7 @@ TEST_F(Typewriter, SlowTypingHoldsEachCharacterForItsTicksAndSoundsOnlyOnChanges
   }
   EXPECT_EQ(text->text, "abc");
   EXPECT_EQ(framesOnFirst, 6) << "three ticks of two waits, a frame each";
-  EXPECT_EQ(engine::AudioService::Get().playCount() - before, 4) << "'   ', 'a  ', 'ab ', 'abc'";
+  EXPECT_EQ(engine::AudioSystem::Get().playCount() - before, 4) << "'   ', 'a  ', 'ab ', 'abc'";
 }
 
 TEST_F(Typewriter, SkipShowsTheWholeTextWithinTwoTicksAndTheCallbackFollows) {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "LevelDesign.h"
-#include "engine/Assets.h"
-#include "engine/AtomicFile.h"
-#include "engine/Engine.h"
-#include "engine/Harness.h"
+#include "engine/render/Assets.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/Engine.h"
+#include "engine/app/Harness.h"
 #include "level/GenerateJson.h"
 #include "level/LevelFileReader.h"
 #include "play/CircleController.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "level/LevelLoader.h"
 #include "level/LevelPieceController.h"
 #include "play/ArrowController.h"

@@ -2,7 +2,7 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/RenderStats.h"
 #include "engine/gfx/RenderTarget.h"
@@ -40,11 +40,13 @@ Blitter::~Blitter() {
 void Blitter::Blit(const RenderTarget& source, RenderTarget& destination,
                    const Material* material) {
   if (!source.ColorTexture()) {
-    LogError("blit source-has-no-texture");
+    static LogThrottle throttle;  // image effects blit every frame
+    throttle.Error("blit source-has-no-texture");
     return;
   }
   if (&source == &destination) {
-    LogError("blit source-is-destination");
+    static LogThrottle throttle;
+    throttle.Error("blit source-is-destination");
     return;
   }
   const Shader& shader = material && material->HasUsableShader() ? *material->GetShader() : *copy_;

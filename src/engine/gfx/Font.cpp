@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/SpriteBatch.h"
-#include "engine/gfx/Utf8.h"
+#include "engine/gfx/internal/Utf8.h"
 
 namespace engine {
 namespace {

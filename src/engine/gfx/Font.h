@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "engine/gfx/FontLocator.h"
 #include "engine/gfx/GlyphAtlas.h"
 

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 

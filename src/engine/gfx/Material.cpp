@@ -2,7 +2,7 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/Shader.h"
 #include "engine/gfx/Texture.h"
 

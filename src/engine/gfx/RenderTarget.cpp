@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/Texture.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 // (the default framebuffer, owned by Window and sized to the drawable).
 #include <memory>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "engine/gfx/Image.h"
 
 namespace engine {

@@ -1,13 +1,12 @@
 #include "engine/gfx/ShaderStore.h"
 
-#include <fstream>
-#include <sstream>
-
-#include "engine/Log.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/Shader.h"
 
 namespace engine {
 namespace {
+constexpr uint64_t kMaxShaderBytes = 1024u * 1024u;
 
 // Shader names come from data as well as code: keep them inside the shaders folder.
 bool IsPlainName(std::string_view name) {
@@ -48,13 +47,12 @@ std::shared_ptr<Shader> ShaderStore::Find(std::string_view name) {
   if (path.empty()) {
     LogError("shader bad-name " + std::string(name));
   } else {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-      LogError("shader missing " + std::string(name) + " " + path);
+    std::string text, error;
+    bool missing = false;
+    if (!AtomicFile::Read(path, text, error, missing, kMaxShaderBytes)) {
+      LogError("shader missing " + std::string(name) + " " + path + " (" + error + ")");
     } else {
-      std::ostringstream text;
-      text << file.rdbuf();
-      shader = Shader::FromSource(std::string(name), Shader::PassVertexSource(), text.str());
+      shader = Shader::FromSource(std::string(name), Shader::PassVertexSource(), text);
     }
   }
   shaders_.emplace(std::string(name), shader);

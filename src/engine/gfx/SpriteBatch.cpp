@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/RenderStats.h"
 #include "engine/gfx/Shader.h"
 #include "engine/gfx/Sprite.h"

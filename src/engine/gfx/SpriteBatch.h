@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 

@@ -2,12 +2,12 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/gfx/ImageFile.h"
 
 namespace engine {
 namespace {
@@ -92,9 +92,12 @@ std::shared_ptr<Texture> Texture::Placeholder() {
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  std::string bytes, error;
+  ImageHeader header;
+  SDL_Surface* loaded = nullptr;
+  if (ImageFile::Read(path, bytes, header, error)) loaded = ImageFile::Decode(bytes, header, error);
   if (!loaded) {
-    LogError("texture load-failed " + path + " " + IMG_GetError());
+    LogError("texture load-failed " + path + " (" + error + ")");
     return Placeholder();
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -126,7 +129,8 @@ Texture::~Texture() {
 void Texture::UpdateRegion(int x, int y, int width, int height, const uint8_t* pixels) {
   if (!pixels || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > width_ ||
       y + height > height_) {
-    LogError("texture update-out-of-bounds " + name_);
+    static LogThrottle throttle;  // text is redrawn every frame
+    throttle.Error("texture update-out-of-bounds " + name_);
     return;
   }
   glBindTexture(GL_TEXTURE_2D, id_);

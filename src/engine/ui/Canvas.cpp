@@ -4,9 +4,9 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
 #include "engine/gfx/SpriteBatch.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -56,6 +56,9 @@ float Canvas::ScaleWithScreen(int w, int h, Vector2 reference, float match) {
 
 float Canvas::ScaleFactorFor(int w, int h) const {
   if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.f;
+  if (screenMatchMode == ScreenMatchMode::Expand && w > 0 && h > 0 && referenceResolution.x > 0 &&
+      referenceResolution.y > 0)
+    return std::min(float(w) / referenceResolution.x, float(h) / referenceResolution.y);
   return ScaleWithScreen(w, h, referenceResolution, matchWidthOrHeight);
 }
 

@@ -10,10 +10,10 @@
 // order, so what you see is the tree order.
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/RenderSystem.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -28,6 +28,9 @@ class Canvas : public Component, public OverlayDrawer {
   // Screen space with a camera draws like the overlay; the camera is kept for game code.
   enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  // Expand scales by the smaller of the width and height ratios, so the whole reference
+  // area is always on screen and the canvas grows past it along the longer side.
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 
   static constexpr int kMaxSortingOrder = 32767;
 
@@ -38,7 +41,8 @@ class Canvas : public Component, public OverlayDrawer {
   int sortingOrder = 0;  // -32768..32767
   ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
   Vector2 referenceResolution{720, 1280};
-  float matchWidthOrHeight = 0.5f;
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  float matchWidthOrHeight = 0.5f;  // MatchWidthOrHeight
   float constantScaleFactor = 1;  // ConstantPixelSize
 
   // Screen pixels per canvas unit on the current screen.

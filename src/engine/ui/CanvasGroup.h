@@ -2,7 +2,7 @@
 // Settings for a whole UI subtree (this object and everything below): an alpha multiplier
 // (screens fade panels with it), whether its selectables can be used and whether its
 // graphics catch the pointer. ignoreParentGroups stops groups further up from counting.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 

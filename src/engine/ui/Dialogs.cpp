@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
+#include "engine/render/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/gfx/Font.h"
 #include "engine/gfx/SpriteBatch.h"
 #include "engine/ui/Canvas.h"

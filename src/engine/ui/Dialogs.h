@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/EngineSystem.h"
-#include "engine/Math.h"
-#include "engine/RenderSystem.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Math.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/ui/DialogPopup.h"
 #include "engine/ui/EventSystem.h"

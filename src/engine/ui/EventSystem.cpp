@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dialogs.h"
 #include "engine/ui/Graphic.h"
@@ -186,7 +186,9 @@ void EventSystem::BeforeRoutines() {
   for (auto& ref : dispatching_) {
     Selectable* s = ref.Get();
     if (!s || !s->isActiveAndEnabled() || !s->IsInteractable()) continue;
+    lastClickTime_ = Time::unscaledTimeAsDouble();
     engine_.SafeCall(s, "OnClick", [s] { s->OnClick(); });
+    onAnyClick.Raise();
   }
   dispatching_.clear();
 }

@@ -10,9 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/EngineSystem.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -50,6 +51,11 @@ class EventSystem : public EngineSystem {
   GameObject* RaycastObject(Vector2 screen) const;
   // The pointer events of this frame, in the order they were seen.
   const std::vector<PointerEvent>& FrameEvents();
+  // Unscaled time of the last click a button or toggle took; far in the past before any.
+  double lastClickTime() const { return lastClickTime_; }
+
+  // Raised after each click a widget answered, for feedback such as a click sound.
+  Event<> onAnyClick;
 
   void AddCanvas(Canvas* canvas);
   void RemoveCanvas(Canvas* canvas);
@@ -86,6 +92,7 @@ class EventSystem : public EngineSystem {
   std::vector<PointerEvent> events_;
   std::vector<Ref<Selectable>> clicks_;
   std::vector<Ref<Selectable>> dispatching_;
+  double lastClickTime_ = -1e9;
 };
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 // Base of what a canvas draws: a colour (alpha included) and whether it catches the pointer.
 // Widgets tint it on top of its colour (a button's pressed tint, a toggle's hidden
 // checkmark) without touching `color`, which stays the game's to set and tween.
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

@@ -6,8 +6,8 @@
 // anchoredPosition is where it is; `position` gives it in screen pixels.
 #include <array>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 

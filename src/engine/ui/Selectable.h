@@ -3,9 +3,9 @@
 // clicks them; while pressed with the pointer still over it, the target graphic shows the
 // pressed tint, and the disabled tint while not interactable (its own flag or a canvas
 // group above). Tints apply at once, in the late frame step.
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 

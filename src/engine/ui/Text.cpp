@@ -86,7 +86,10 @@ Rect Text::DrawBounds(const UiDrawArgs& args) {
     x0 = std::min(x0, g.origin.x); x1 = std::max(x1, g.origin.x);
     y0 = std::min(y0, g.origin.y); y1 = std::max(y1, g.origin.y);
   }
-  UiFrame ink{{x0 - size * 0.5f, y0 - size * 0.5f, x1 - x0 + size * 2, y1 - y0 + size * 1.5f}, args.frame.toScreen};
+  const float pad = std::max(0.f, outlineWidth);
+  UiFrame ink{{x0 - size * 0.5f - pad, y0 - size * 0.5f - pad, x1 - x0 + size * 2 + 2 * pad,
+               y1 - y0 + size * 1.5f + 2 * pad},
+              args.frame.toScreen};
   UiDrawArgs inkArgs{args.batch, ink, args.alpha, args.pixelsPerUnit};
   return Graphic::DrawBounds(inkArgs);
 }
@@ -97,7 +100,21 @@ void Text::DrawGraphic(const UiDrawArgs& args) {
   if (!(style.color.a > 0)) return;
   const Rect& r = args.frame.rect;
   float width = horizontalOverflow == HorizontalWrapMode::Overflow ? 0.f : r.width;
-  UiFont::Get().Draw(args.batch, Wrapped(width, args.pixelsPerUnit), r, style, args.frame.toScreen);
+  const std::string& lines = Wrapped(width, args.pixelsPerUnit);
+  if (outlineWidth > 0 && outlineColor.a > 0) {
+    // Eight offset copies under the text make an outline of even width.
+    TextStyle outline = style;
+    outline.color = outlineColor;
+    outline.color.a *= style.color.a;
+    constexpr float kDiagonal = 0.7071f;
+    const Vector2 offsets[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {kDiagonal, kDiagonal},
+                               {-kDiagonal, kDiagonal}, {kDiagonal, -kDiagonal}, {-kDiagonal, -kDiagonal}};
+    for (Vector2 o : offsets) {
+      Rect shifted{r.x + o.x * outlineWidth, r.y + o.y * outlineWidth, r.width, r.height};
+      UiFont::Get().Draw(args.batch, lines, shifted, outline, args.frame.toScreen);
+    }
+  }
+  UiFont::Get().Draw(args.batch, lines, r, style, args.frame.toScreen);
 }
 
 }  // namespace engine

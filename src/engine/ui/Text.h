@@ -27,6 +27,10 @@ class Text : public Graphic {
   float lineSpacing = 1;
   // Wrap breaks lines at the rect's width; Overflow only at '\n'.
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  // An outline round every glyph, outlineWidth canvas units wide, so the text reads over
+  // any picture; none while the width is 0. Its alpha follows the text's.
+  Color outlineColor = Color(0, 0, 0, 0.8f);
+  float outlineWidth = 0;
 
   // Width of the longest unwrapped line, and height of the lines as wrapped in the rect.
   float preferredWidth() const;

@@ -1,6 +1,6 @@
 #include "engine/ui/Toggle.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {

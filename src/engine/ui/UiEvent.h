@@ -1,7 +1,7 @@
 #pragma once
 // A widget's event (a button's click, a toggle's change): an Event with the listener calls
 // UI code expects. Copies of a widget keep its listeners.
-#include "engine/Event.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Emits the quads of UI pictures into a SpriteBatch: plain, nine-sliced and filled rects in a
 // graphic's local space (canvas units), placed on screen by its frame matrix. Texture
 // coordinates always follow positions, so a cut or filled picture shows the part it covers.
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 

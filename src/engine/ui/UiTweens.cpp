@@ -1,8 +1,8 @@
 #include "engine/ui/UiTweens.h"
 
-#include "engine/Engine.h"
-#include "engine/TweenManager.h"
-#include "engine/Tweens.h"
+#include "engine/core/Engine.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"

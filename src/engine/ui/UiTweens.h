@@ -2,8 +2,8 @@
 // Tween shortcuts for UI. Rect tweens are keyed by the object, like the transform tweens,
 // so Tweens::Kill(object) stops both; graphic and canvas-group tweens by the component.
 // A tween stops without writing once its component is destroyed.
-#include "engine/Math.h"
-#include "engine/Tween.h"
+#include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 

@@ -2,14 +2,14 @@
 // that themselves) and the wallet goes there too, so the coins follow it.
 #include <string>
 
-#include "engine/Assets.h"
-#include "engine/Camera.h"
-#include "engine/Collider2D.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
+#include "engine/render/Assets.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 #include "scenes/sandbox/SandboxKit.h"
 #include "scenes/sandbox/SandboxScenes.h"

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Assets.h"
-#include "engine/Camera.h"
-#include "engine/Collider2D.h"
-#include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/Assets.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Engine.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"

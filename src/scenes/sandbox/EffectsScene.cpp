@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/RenderSystem.h"
-#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/core/Time.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/ShaderStore.h"
 #include "engine/ui/Text.h"

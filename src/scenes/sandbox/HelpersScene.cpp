@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/RenderSystem.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/Time.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/ShaderStore.h"
 #include "engine/ui/Text.h"

@@ -1,9 +1,9 @@
 #include "scenes/sandbox/SandboxKit.h"
 
-#include "engine/Assets.h"
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/Assets.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

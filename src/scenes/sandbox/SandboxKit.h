@@ -3,7 +3,7 @@
 // and sprites, in the manner of the main scene's builder.
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 class Camera;

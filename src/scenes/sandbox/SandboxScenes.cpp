@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace orbit {
 namespace {

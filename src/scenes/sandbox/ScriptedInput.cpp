@@ -1,8 +1,8 @@
 #include "scenes/sandbox/ScriptedInput.h"
 
-#include "engine/Input.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 
 namespace orbit {
 namespace {

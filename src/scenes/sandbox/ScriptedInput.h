@@ -5,8 +5,8 @@
 // script starts again after its last step.
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace orbit {
 

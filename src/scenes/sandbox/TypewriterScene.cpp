@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Assets.h"
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/render/Assets.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "scenes/sandbox/SandboxKit.h"

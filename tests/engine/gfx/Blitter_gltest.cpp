@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/RenderStats.h"
 #include "engine/gfx/Shader.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/GlyphAtlas.h"
 #include "engine/gfx/RenderStats.h"
 #include "engine/gfx/SpriteBatch.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {

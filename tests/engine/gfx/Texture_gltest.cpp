@@ -3,10 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteBatch.h"
-#include "engine/gfx/TextureStore.h"
+#include "engine/gfx/internal/TextureStore.h"
+#include "support/BombPng.h"
 #include "support/GlTestContext.h"
 
 namespace engine {
@@ -50,6 +51,17 @@ TEST_F(TextureTest, MissingOrCorruptFileGivesCheckerPlaceholderAndOneLogLine) {
     EXPECT_TRUE(ColorNear(At(frame, int(cellW / 2), int(cellH / 2)), {255, 0, 255, 255})) << name;
     EXPECT_TRUE(ColorNear(At(frame, int(cellW * 1.5f), int(cellH / 2)), {0, 0, 0, 255})) << name;
   }
+}
+
+TEST_F(TextureTest, AnImageOverTheSideLimitIsThePlaceholderWithoutBeingDecoded) {
+  // 8192 x 8192: the GL limit here would take it, our limit does not.
+  WriteFile(TempDir() / "bomb.png", enginetest::BombPng(8192, 8192));
+  LogCapture log;
+  auto texture = Texture::Load((TempDir() / "bomb.png").string());
+  EXPECT_TRUE(texture->IsPlaceholder());
+  EXPECT_EQ(texture->Width(), 64);
+  EXPECT_EQ(log.Count(), 1) << log.Text();
+  EXPECT_TRUE(log.Contains("too large 8192x8192")) << log.Text();
 }
 
 TEST_F(TextureTest, PngLoadsUprightWithPremultipliedAlpha) {

@@ -1,4 +1,4 @@
-#include "engine/gfx/Utf8.h"
+#include "engine/gfx/internal/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Harness.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/ui/UiTestScene.h"
 
 namespace engine {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Harness.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiTestScene.h"
@@ -73,6 +73,20 @@ TEST_F(EventSystemTest, TapBesideButtonNeitherClicksNorIsOverUi) {
   h.RunFrames(3);
   EXPECT_TRUE(clicks.empty());
   EXPECT_EQ(overUi, (std::vector<bool>{false, false, false}));
+  EXPECT_LT(EventSystem::Current().lastClickTime(), Time::unscaledTimeAsDouble() - 1e6) << "no click yet";
+}
+
+TEST_F(EventSystemTest, TheLastClickTimeIsTheReleaseFramesUnscaledTime) {
+  Time::SetTimeScale(0);  // a paused game's buttons click all the same
+  h.Tap(kOnButton);
+  h.Step();
+  h.Step();
+  const double clickedAt = Time::unscaledTimeAsDouble();
+  h.Tap(kBeside);
+  h.RunFrames(3);
+  Time::SetTimeScale(1);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_DOUBLE_EQ(EventSystem::Current().lastClickTime(), clickedAt);
 }
 
 TEST_F(EventSystemTest, HiddenOrNonTargetButtonsAreNotOverUiAndDoNotClick) {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/Harness.h"
-#include "engine/Screen.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/UiTestScene.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "engine/Harness.h"
-#include "engine/Screen.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Screen.h"
 #include "engine/gfx/Font.h"
 #include "engine/ui/TextWrapper.h"
 #include "engine/ui/UiFont.h"

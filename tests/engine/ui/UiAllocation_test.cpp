@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Harness.h"
-#include "engine/Input.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTestScene.h"

@@ -2,8 +2,8 @@
 // Builds small UI trees for the UI tests: a canvas, rects, images and buttons.
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Math.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

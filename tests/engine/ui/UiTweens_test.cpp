@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Harness.h"
-#include "engine/TweenManager.h"
-#include "engine/Tweens.h"
+#include "engine/app/Harness.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiTestScene.h"
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/Camera.h"
-#include "engine/Harness.h"
-#include "engine/Log.h"
-#include "engine/RenderSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/gfx/RenderTarget.h"
 #include "engine/gfx/Texture.h"
 #include "engine/ui/CanvasGroup.h"

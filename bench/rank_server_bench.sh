@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The rank server under load on loopback: fresh uploads, upload-only, query-only and a mix of
+# 10% uploads against orbitleap-server on SQLite and on Redis, CLIENTS keep-alive clients each;
+# in the same run redis-benchmark's own ZADD rate with as many clients, as the ceiling for the
+# Redis store. Targets: SQLite at least 5,000 uploads/s and 20,000 queries/s; the Redis store's
+# uploads within 2x of redis-benchmark's ZADD.
+# Usage: bench/rank_server_bench.sh [CLIENTS] [SECONDS]   (default 16 clients, 3 s a run)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+clients=${1:-16}
+seconds=${2:-3}
+players=20000
+levels=10
+export CC=clang CXX=clang++
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBIT_TESTS=OFF -DORBIT_BENCH=ON >/dev/null
+cmake --build build -j6 --target orbitleap-server rank_load >/dev/null
+for tool in redis-server redis-benchmark redis-cli; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/install-deps)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A redis-server of our own on a free loopback port, no persistence.
+redis_port=""
+for _ in 1 2 3 4 5; do
+  port=$((20000 + RANDOM % 20000))
+  redis-server --port "$port" --bind 127.0.0.1 --save "" --appendonly no --dir "$work" >"$work/redis.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 50); do
+    if redis-cli -p "$port" ping 2>/dev/null | grep -q PONG; then redis_port=$port; break; fi
+    sleep 0.1
+  done
+  if [ -n "$redis_port" ]; then pids+=("$pid"); break; fi
+  kill "$pid" 2>/dev/null || true
+done
+[ -n "$redis_port" ] || { echo "redis-server did not start" >&2; exit 1; }
+
+start_server() {  # name args... ; prints the port
+  local name=$1
+  shift
+  build/orbitleap-server --listen 127.0.0.1:0 --rate-limit off --threads "$clients" "$@" \
+    >"$work/$name.out" 2>"$work/$name.err" &
+  pids+=("$!")
+  for _ in $(seq 100); do
+    if grep -q '^listening on ' "$work/$name.out"; then
+      sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/$name.out"
+      return
+    fi
+    sleep 0.05
+  done
+  echo "$name did not start:" >&2
+  cat "$work/$name.err" >&2
+  exit 1
+}
+
+results="$work/results"
+run() {  # store port name args...
+  local store=$1 port=$2 name=$3
+  shift 3
+  local line
+  line=$(build/rank_load --port "$port" --clients "$clients" --levels "$levels" --players "$players" "$@" || true)
+  echo "$store $name $line" >>"$results"
+}
+
+sqlite_port=$(start_server sqlite --data "$work/sqlite")
+redis_store_port=$(start_server redis --db "redis://127.0.0.1:$redis_port/0")
+for store in sqlite redis; do
+  port_var=${store}_port
+  [ "$store" = redis ] && port_var=redis_store_port
+  port=${!port_var}
+  run "$store" "$port" fresh-uploads --fill
+  run "$store" "$port" uploads --seconds "$seconds" --uploads 100
+  run "$store" "$port" queries --seconds "$seconds" --uploads 0
+  run "$store" "$port" mix-10%-up --seconds "$seconds" --uploads 10
+done
+zadd=$(redis-benchmark -h 127.0.0.1 -p "$redis_port" -c "$clients" -n 300000 -t zadd -q 2>/dev/null | tr '\r' '\n' |
+  grep -o 'ZADD: [0-9.]* requests per second.*' | tail -1)
+zadd_rate=$(echo "$zadd" | sed -n 's/ZADD: \([0-9.]*\) requests per second.*/\1/p')
+
+echo "rank server load, $clients clients, loopback, $(nproc) cores"
+printf '%-7s %-14s %11s %10s %10s %8s %8s\n' store run requests/s uploads/s queries/s p50_ms p99_ms
+while read -r store name _ rps _ ups _ qps _ p50 _ p99 _ errors _ _; do
+  printf '%-7s %-14s %11s %10s %10s %8.2f %8.2f' "$store" "$name" "$rps" "$ups" "$qps" \
+    "$(awk -v v="$p50" 'BEGIN { print v / 1000 }')" "$(awk -v v="$p99" 'BEGIN { print v / 1000 }')"
+  [ "$errors" != 0 ] && printf '  (%s errors)' "$errors"
+  printf '\n'
+done <"$results"
+echo "redis-benchmark -c $clients -t zadd: $zadd"
+
+value() { awk -v s="$1" -v n="$2" -v f="$3" '$1 == s && $2 == n { print $f }' "$results"; }
+check() {  # label value target
+  local verdict=below
+  awk -v v="$2" -v t="$3" 'BEGIN { exit !(v >= t) }' && verdict=met
+  printf '%-44s %8.0f  target %8.0f  %s\n' "$1" "$2" "$3" "$verdict"
+}
+check "SQLite uploads/s (upload-only run)" "$(value sqlite uploads 6)" 5000
+check "SQLite queries/s (query-only run)" "$(value sqlite queries 8)" 20000
+check "Redis store uploads/s vs half of ZADD/s" "$(value redis uploads 6)" "$(awk -v v="$zadd_rate" 'BEGIN { print v / 2 }')"

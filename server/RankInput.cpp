@@ -1,0 +1,119 @@
+#include "RankInput.h"
+
+#include <charconv>
+
+namespace orbit::server {
+
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::string> DecodeFormPart(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '+') {
+      out.push_back(' ');
+    } else if (c == '%') {
+      if (i + 2 >= text.size()) return std::nullopt;
+      int high = HexValue(text[i + 1]);
+      int low = HexValue(text[i + 2]);
+      if (high < 0 || low < 0) return std::nullopt;
+      out.push_back(static_cast<char>(high * 16 + low));
+      i += 2;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool IsPlayerId(std::string_view text) {
+  if (text.empty() || text.size() > RankLimits::MAX_ID_LENGTH) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
+}
+
+std::optional<std::int64_t> ParseDecimal(std::string_view text, std::int64_t low, std::int64_t high) {
+  // 18 digits always fit in 64 bits; longer texts are refused before conversion.
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> ParseForm(std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  if (text.empty()) return pairs;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('&', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view pair = text.substr(start, end - start);
+    std::size_t eq = pair.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    auto name = DecodeFormPart(pair.substr(0, eq));
+    auto value = DecodeFormPart(pair.substr(eq + 1));
+    if (!name || !value || name->empty()) return std::nullopt;
+    pairs.emplace_back(std::move(*name), std::move(*value));
+    start = end + 1;
+  }
+  return pairs;
+}
+
+Parsed<Submission> ParseUpload(std::string_view body) {
+  auto form = ParseForm(body);
+  if (!form) return {std::nullopt, "malformed form"};
+  const std::string* id = nullptr;
+  const std::string* score = nullptr;
+  const std::string* level = nullptr;
+  for (const auto& [name, value] : *form) {
+    const std::string** slot = name == "id" ? &id : name == "score" ? &score : name == "level" ? &level : nullptr;
+    if (!slot) return {std::nullopt, "unknown field"};
+    if (*slot) return {std::nullopt, "repeated field " + name};
+    *slot = &value;
+  }
+  if (!id || !score || !level) return {std::nullopt, "missing field"};
+  if (!IsPlayerId(*id)) return {std::nullopt, "bad id"};
+  auto scoreValue = ParseDecimal(*score, 0, RankLimits::MAX_SCORE);
+  if (!scoreValue) return {std::nullopt, "bad score"};
+  auto levelValue = ParseDecimal(*level, RankLimits::MIN_LEVEL, RankLimits::MAX_LEVEL);
+  if (!levelValue) return {std::nullopt, "bad level"};
+  return {Submission{*id, *scoreValue, static_cast<int>(*levelValue)}, {}};
+}
+
+Parsed<int> ParseQueryLevel(std::string_view target) {
+  std::size_t mark = target.find('?');
+  if (mark == std::string_view::npos) return {std::nullopt, "missing level"};
+  std::string_view query = target.substr(mark + 1);
+  if (!query.empty() && query.front() == '?') query.remove_prefix(1);
+  auto form = ParseForm(query);
+  if (!form) return {std::nullopt, "malformed query"};
+  const std::string* level = nullptr;
+  for (const auto& [name, value] : *form) {
+    if (name != "level") return {std::nullopt, "unknown query field"};
+    if (level) return {std::nullopt, "repeated level"};
+    level = &value;
+  }
+  if (!level) return {std::nullopt, "missing level"};
+  auto value = ParseDecimal(*level, RankLimits::MIN_LEVEL, RankLimits::MAX_LEVEL);
+  if (!value) return {std::nullopt, "bad level"};
+  return {static_cast<int>(*value), {}};
+}
+
+}  // namespace orbit::server

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "RankStore.h"
+#include "RateLimiter.h"
+#include "StaticFiles.h"
+#include "TopListCache.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace orbit::server {
+
+struct RankServerSettings {
+  double uploadsPerSecond = 10;  // per client address; 0 = no limit
+  std::chrono::milliseconds cacheTime{1000};
+  int threads = 16;
+  std::optional<std::filesystem::path> staticDir;
+};
+
+// The HTTP side of the rank service: the upload and query scripts' paths, input checks,
+// the per-address upload limit, the top list cache and the more-games files.
+class RankServer {
+ public:
+  static constexpr const char* UPLOAD_PATH = "/Rank/Slate042/slate042.php";
+  static constexpr const char* QUERY_PATH = "/Rank/Slate042/get_rank_slate042.php";
+  static constexpr int LIST_SIZE = 100;
+
+  RankServer(RankStore& store, RankServerSettings settings);
+  ~RankServer();
+
+  // Returns the bound port (port 0 picks a free one), or -1.
+  int Bind(const std::string& host, int port);
+  // Serves until Stop; returns false when serving failed.
+  bool Run();
+  void Stop();
+
+ private:
+  void Upload(const httplib::Request& request, httplib::Response& response);
+  void Query(const httplib::Request& request, httplib::Response& response);
+  void Static(const httplib::Request& request, httplib::Response& response);
+  void LogRejected(const httplib::Request& request, const httplib::Response& response);
+
+  RankStore& store_;
+  RankServerSettings settings_;
+  RateLimiter uploadLimit_;
+  TopListCache cache_;
+  std::optional<StaticFiles> staticFiles_;
+  std::unique_ptr<httplib::Server> http_;
+  std::mutex logMutex_;
+};
+
+}  // namespace orbit::server

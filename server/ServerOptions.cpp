@@ -1,0 +1,112 @@
+#include "ServerOptions.h"
+
+#include <charconv>
+
+namespace orbit::server {
+
+namespace {
+
+std::optional<long long> ParseNumber(std::string_view text, long long low, long long high) {
+  long long value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// "ADDR:PORT", "[V6ADDR]:PORT".
+bool ParseListen(std::string_view text, ServerOptions& options) {
+  std::size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos) return false;
+  auto port = ParseNumber(text.substr(colon + 1), 0, 65535);
+  std::string_view host = text.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (!port || host.empty()) return false;
+  options.host = std::string(host);
+  options.port = static_cast<int>(*port);
+  return true;
+}
+
+// "N/s" or "off".
+bool ParseRate(std::string_view text, double& perSecond) {
+  if (text == "off") {
+    perSecond = 0;
+    return true;
+  }
+  if (!text.ends_with("/s")) return false;
+  auto value = ParseNumber(text.substr(0, text.size() - 2), 1, 1000000);
+  if (!value) return false;
+  perSecond = static_cast<double>(*value);
+  return true;
+}
+
+}  // namespace
+
+std::string ServerUsage() {
+  return "usage: orbitleap-server [options]\n"
+         "The rank server of Orbit Leap: stores each player's best score per level and serves\n"
+         "the top 100.\n"
+         "  --listen ADDR:PORT   where to listen (default 127.0.0.1:8042); port 0 picks a free\n"
+         "                       port. The bound address is printed as \"listening on ADDR:PORT\".\n"
+         "  --db sqlite|URL      the store: sqlite (default) or redis://HOST:PORT/DB\n"
+         "  --data DIR           SQLite data folder (default ./rank-data)\n"
+         "  --sync normal|full   SQLite: normal survives a killed server, full a power cut too\n"
+         "                       (default normal)\n"
+         "  --rate-limit N/s     uploads per second per client address, or off (default 10/s)\n"
+         "  --cache-ms N         how long a served rank list is reused; a change that enters\n"
+         "                       the list drops it at once (default 1000, 0 = off)\n"
+         "  --threads N          request threads (default 16)\n"
+         "  --static DIR         also serve DIR/moregame/... under /moregame/\n"
+         "  --help               this text\n";
+}
+
+ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
+  ServerOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      continue;
+    }
+    bool takesValue = arg == "--listen" || arg == "--db" || arg == "--data" || arg == "--sync" ||
+                      arg == "--rate-limit" || arg == "--cache-ms" || arg == "--threads" || arg == "--static";
+    if (!takesValue) return {std::nullopt, "unknown option " + arg};
+    if (i + 1 >= args.size()) return {std::nullopt, arg + " needs a value"};
+    const std::string& value = args[++i];
+    bool ok = true;
+    if (arg == "--listen") {
+      ok = ParseListen(value, options);
+    } else if (arg == "--db") {
+      if (value == "sqlite") {
+        options.redis.reset();
+      } else {
+        options.redis = ParseRedisUrl(value);
+        ok = options.redis.has_value();
+      }
+    } else if (arg == "--data") {
+      options.dataDir = value;
+      ok = !value.empty();
+    } else if (arg == "--sync") {
+      ok = value == "normal" || value == "full";
+      options.sync = value == "full" ? SyncMode::Full : SyncMode::Normal;
+    } else if (arg == "--rate-limit") {
+      ok = ParseRate(value, options.settings.uploadsPerSecond);
+    } else if (arg == "--cache-ms") {
+      auto ms = ParseNumber(value, 0, 3600000);
+      if (ms) options.settings.cacheTime = std::chrono::milliseconds(*ms);
+      ok = ms.has_value();
+    } else if (arg == "--threads") {
+      auto threads = ParseNumber(value, 1, 1024);
+      if (threads) options.settings.threads = static_cast<int>(*threads);
+      ok = threads.has_value();
+    } else if (arg == "--static") {
+      options.settings.staticDir = value;
+      ok = !value.empty();
+    }
+    if (!ok) return {std::nullopt, "bad value for " + arg + ": " + value};
+  }
+  return {options, {}};
+}
+
+}  // namespace orbit::server

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "RankServer.h"
+#include "RedisRankStore.h"
+#include "SqliteRankStore.h"
+
+namespace orbit::server {
+
+// The command line of orbitleap-server.
+struct ServerOptions {
+  std::string host = "127.0.0.1";
+  int port = 8042;
+  std::optional<RedisAddress> redis;  // unset: SQLite in dataDir
+  std::filesystem::path dataDir = "rank-data";
+  SyncMode sync = SyncMode::Normal;
+  RankServerSettings settings;
+  bool help = false;
+};
+
+struct ParsedOptions {
+  std::optional<ServerOptions> options;
+  std::string error;
+};
+
+ParsedOptions ParseServerOptions(const std::vector<std::string>& args);
+
+std::string ServerUsage();
+
+}  // namespace orbit::server

@@ -1,0 +1,85 @@
+#include "ServerOptions.h"
+
+#include <gtest/gtest.h>
+
+#include "support/ChildProcess.h"
+
+namespace orbit::server {
+namespace {
+
+TEST(ServerOptions, ReadsEverySetting) {
+  auto parsed = ParseServerOptions({"--listen", "0.0.0.0:0", "--db", "redis://10.1.2.3:6380/4", "--rate-limit",
+                                    "25/s", "--cache-ms", "0", "--threads", "4", "--static", "www", "--sync",
+                                    "full", "--data", "d"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  const ServerOptions& options = *parsed.options;
+  EXPECT_EQ(options.host, "0.0.0.0");
+  EXPECT_EQ(options.port, 0);
+  ASSERT_TRUE(options.redis);
+  EXPECT_EQ(options.redis->host, "10.1.2.3");
+  EXPECT_EQ(options.redis->port, 6380);
+  EXPECT_EQ(options.redis->database, 4);
+  EXPECT_EQ(options.settings.uploadsPerSecond, 25);
+  EXPECT_EQ(options.settings.cacheTime.count(), 0);
+  EXPECT_EQ(options.settings.threads, 4);
+  EXPECT_EQ(options.settings.staticDir, std::filesystem::path("www"));
+  EXPECT_EQ(options.sync, SyncMode::Full);
+  EXPECT_EQ(options.dataDir, std::filesystem::path("d"));
+
+  auto defaults = ParseServerOptions({});
+  ASSERT_TRUE(defaults.options);
+  EXPECT_EQ(defaults.options->host, "127.0.0.1");  // loopback unless told otherwise
+  EXPECT_FALSE(defaults.options->redis);
+  EXPECT_GT(defaults.options->settings.uploadsPerSecond, 0);
+
+  auto v6 = ParseServerOptions({"--listen", "[::1]:9000", "--db", "redis://localhost"});
+  ASSERT_TRUE(v6.options) << v6.error;
+  EXPECT_EQ(v6.options->host, "::1");
+  EXPECT_EQ(v6.options->port, 9000);
+  EXPECT_EQ(v6.options->redis->port, 6379);
+  EXPECT_EQ(v6.options->redis->database, 0);
+}
+
+TEST(ServerOptions, RefusesBadValues) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--listen", "127.0.0.1"},      {"--listen", "127.0.0.1:65536"}, {"--listen", ":80"},
+      {"--db", "mysql://x"},          {"--db", "redis://:6379"},       {"--db", "redis://h:0"},
+      {"--db", "redis://h:1/x"},      {"--rate-limit", "10"},          {"--rate-limit", "0/s"},
+      {"--rate-limit", "-1/s"},       {"--threads", "0"},              {"--cache-ms", "-5"},
+      {"--sync", "off"},              {"--data"},                      {"--what"},
+  };
+  for (const auto& args : cases) {
+    auto parsed = ParseServerOptions(args);
+    EXPECT_FALSE(parsed.options) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+    EXPECT_FALSE(parsed.error.empty());
+  }
+}
+
+// The program's own exits: help, a bad option, a store that is not there.
+TEST(ServerCommandLine, ExitsWithAClearStatus) {
+  testing::TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string output;
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, 0, "usage: orbitleap-server"},
+      {{"--bogus"}, 2, ""},
+      {{"--listen", "127.0.0.1:0", "--db", "redis://127.0.0.1:" + std::to_string(testing::FreeLoopbackPort())}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    testing::ChildProcess process(ORBIT_SERVER_BIN, c.args, dir.Path() / "err.log");
+    auto line = process.ReadLine(std::chrono::seconds(10));
+    if (!c.output.empty()) {
+      ASSERT_TRUE(line) << c.args[0];
+      EXPECT_EQ(line->rfind(c.output, 0), 0u) << *line;
+    } else {
+      EXPECT_FALSE(line) << *line;  // never claims to listen
+    }
+    EXPECT_EQ(process.Wait(), c.status) << c.args[0];
+  }
+}
+
+}  // namespace
+}  // namespace orbit::server

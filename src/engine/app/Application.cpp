@@ -1,0 +1,178 @@
+#include "engine/app/Application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Tilt.h"
+#include "engine/gfx/Window.h"
+#include "engine/ui/UiFont.h"
+
+namespace engine {
+namespace {
+constexpr float kMaxFrameTime = 0.1f;  // a stall never teleports what moves
+constexpr float kFrameCap = 1.f / 60.f;
+std::vector<SDL_Event> g_frameEvents;
+}  // namespace
+
+Application::Application(AppConfig config) : config_(std::move(config)) {}
+
+Application::~Application() {
+  Shutdown();  // objects go before the window and its GL context
+  window_.reset();
+  Tilt::Shutdown();
+  if (sdlStarted_) SDL_Quit();
+}
+
+bool Application::Init() {
+  // Past the file size limit a write fails with EFBIG instead of killing the process: the
+  // store and the logs report it as any other write error and the game goes on.
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (config_.headless) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  }
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER;
+  if (!config_.noRender) flags |= SDL_INIT_VIDEO;
+  if (SDL_Init(flags) != 0) {
+    LogError(std::string("sdl: cannot start: ") + SDL_GetError());
+    return false;
+  }
+  sdlStarted_ = true;
+  engine_ = std::make_unique<Engine>();
+  Screen::SetSize(config_.windowWidth, config_.windowHeight, 1.f);
+  if (!config_.noRender) {
+    WindowDef def;
+    def.title = config_.title;
+    def.width = config_.windowWidth;
+    def.height = config_.windowHeight;
+    window_ = Window::Create(def);
+    if (window_) {
+      RenderSystem::Get().Attach(window_.get(), config_.assetsDir);
+      Screen::SetSize(window_->DrawableWidth(), window_->DrawableHeight(),
+                      window_->PointWidth() > 0 ? float(window_->DrawableWidth()) / float(window_->PointWidth()) : 1.f);
+    } else {
+      LogWarning("window: none, running without pictures");
+    }
+  }
+  engine_->SetEventPump([] {
+    for (const SDL_Event& e : g_frameEvents) Input::HandleEvent(e);
+    g_frameEvents.clear();
+  });
+  return true;
+}
+
+void Application::Suspend() {
+  for (auto& hook : suspendHooks_) hook();
+}
+
+void Application::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  engine_->ApplicationPaused(paused);
+}
+
+void Application::PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        Suspend();
+        SetPaused(true);
+        g_frameEvents.push_back(e);  // input lets go of every touch
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        SetPaused(false);
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          Suspend();
+          SetPaused(true);
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+          SetPaused(false);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          Suspend();  // a phone may never tell us more before it kills the app
+          g_frameEvents.push_back(e);
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat && window_) window_->SetFullscreen(!window_->IsFullscreen());
+        g_frameEvents.push_back(e);
+        break;
+      default:
+        g_frameEvents.push_back(e);
+        break;
+    }
+  }
+}
+
+int Application::Run() {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  while (!quit_) {
+    PumpEvents();
+    for (auto& check : quitChecks_)
+      if (check()) quit_ = true;
+    if (quit_) break;
+    if (paused_) {
+      // Minimised or in the background: sleep, and let no game time pass.
+      SDL_WaitEventTimeout(nullptr, 100);
+      last = Clock::now();
+      continue;
+    }
+    auto start = Clock::now();
+    float dt = config_.fixedDt > 0 ? config_.fixedDt
+                                   : std::min(kMaxFrameTime, std::chrono::duration<float>(start - last).count());
+    last = start;
+    bool lastFrame = config_.frames > 0 && framesRun_ + 1 >= config_.frames;
+    if (lastFrame && !config_.screenshot.empty()) {
+      if (window_) RenderSystem::Get().CaptureToFile(config_.screenshot);
+      else LogWarning("screenshot: no window, nothing to capture");
+    }
+    engine_->Frame(dt);
+    ++framesRun_;
+    auto end = Clock::now();
+    frameMs_.Add(std::chrono::duration<float, std::milli>(end - start).count());
+    if (lastFrame) break;
+    bool paced = window_ && window_->VsyncActive() && !config_.headless;
+    if (!paced && !config_.headless && config_.fixedDt <= 0 && !config_.noRender) {
+      float spent = std::chrono::duration<float>(Clock::now() - start).count();
+      if (spent < kFrameCap) SDL_Delay(static_cast<Uint32>((kFrameCap - spent) * 1000.f));
+    }
+  }
+  Suspend();
+  if (config_.report) PrintReport();
+  return 0;
+}
+
+void Application::Shutdown() {
+  engine_.reset();
+  UiFont::Release();  // its glyph textures go while the GL context is still here
+}
+
+double Application::FrameTimePercentile(double p) const { return frameMs_.Percentile(p); }
+
+void Application::PrintReport() const {
+  nlohmann::json j;
+  j["frames"] = framesRun_;
+  j["frame_ms_p50"] = FrameTimePercentile(50);
+  j["frame_ms_p95"] = FrameTimePercentile(95);
+  j["frame_ms_p99"] = FrameTimePercentile(99);
+  for (auto& fill : reportFillers_) fill(j);
+  std::printf("%s\n", j.dump().c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// The frame loop around the engine: SDL start-up, the window (or none), frame pacing,
+// background and minimise handling, the last frame's screenshot and the exit report.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/app/FrameTimeHistogram.h"
+
+namespace engine {
+
+class Window;
+
+struct AppConfig {
+  std::string title = "Orbit Leap";
+  bool headless = false;   // offscreen video, dummy audio
+  bool noRender = false;   // no window or GL at all; frames still run
+  int frames = -1;         // stop after this many frames; -1 runs until quit
+  float fixedDt = 0;       // > 0: every frame advances exactly this much
+  int windowWidth = 450;
+  int windowHeight = 800;
+  std::string screenshot;  // written at the end of the last frame
+  bool report = false;     // one JSON line on stdout at exit
+  std::string assetsDir;
+};
+
+class Application {
+ public:
+  explicit Application(AppConfig config);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // False (one log line) when SDL cannot start; a missing window only drops pictures.
+  bool Init();
+  int Run();
+  // Destroys the scene's objects now, while the services they use still exist.
+  void Shutdown();
+  void RequestQuit() { quit_ = true; }
+
+  Engine& engine() { return *engine_; }
+  Window* window() const { return window_.get(); }
+  const AppConfig& config() const { return config_; }
+
+  // Orderly shutdown and going to the background both run these (saving the store).
+  void OnSuspend(std::function<void()> hook) { suspendHooks_.push_back(std::move(hook)); }
+  // Polled once a frame; true ends the loop (a quit asked for by the game).
+  void QuitWhen(std::function<bool()> pred) { quitChecks_.push_back(std::move(pred)); }
+  // Adds fields to the exit report.
+  void AddReport(std::function<void(nlohmann::json&)> fill) { reportFillers_.push_back(std::move(fill)); }
+
+  // Frame-time percentile in milliseconds over the frames run so far, good to 1%.
+  double FrameTimePercentile(double p) const;
+  int64_t framesRun() const { return framesRun_; }
+
+ private:
+  void PumpEvents();
+  void Suspend();
+  // Going to the background or coming back, told to the scene once per change.
+  void SetPaused(bool paused);
+  void PrintReport() const;
+
+  AppConfig config_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Window> window_;
+  std::vector<std::function<void()>> suspendHooks_;
+  std::vector<std::function<bool()>> quitChecks_;
+  std::vector<std::function<void(nlohmann::json&)>> reportFillers_;
+  FrameTimeHistogram frameMs_;
+  int64_t framesRun_ = 0;
+  bool quit_ = false;
+  bool paused_ = false;
+  bool sdlStarted_ = false;
+};
+
+}  // namespace engine

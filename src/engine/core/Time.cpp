@@ -1,0 +1,40 @@
+#include "engine/core/Time.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+struct State {
+  float delta = 0, smooth = 0, unscaledDelta = 0, scale = 1;
+  double time = 0, unscaled = 0;
+  uint64_t frames = 0;
+};
+State g;
+}  // namespace
+
+float Time::deltaTime() { return g.delta; }
+float Time::smoothDeltaTime() { return g.smooth; }
+float Time::unscaledDeltaTime() { return g.unscaledDelta; }
+float Time::time() { return static_cast<float>(g.time); }
+double Time::timeAsDouble() { return g.time; }
+float Time::unscaledTime() { return static_cast<float>(g.unscaled); }
+double Time::unscaledTimeAsDouble() { return g.unscaled; }
+float Time::timeScale() { return g.scale; }
+void Time::SetTimeScale(float scale) { g.scale = std::max(0.f, scale); }
+uint64_t Time::frameCount() { return g.frames; }
+
+void Time::Advance(float unscaledDt) {
+  g.unscaledDelta = unscaledDt;
+  g.delta = unscaledDt * g.scale;
+  // Smoothed over a few frames so one slow frame does not jerk the orbit; with a
+  // steady frame time it equals the frame time exactly.
+  g.smooth = g.frames == 0 ? g.delta : g.smooth + (g.delta - g.smooth) * 0.2f;
+  if (g.scale == 0) g.smooth = 0;
+  g.time += g.delta;
+  g.unscaled += unscaledDt;
+  ++g.frames;
+}
+
+void Time::Reset() { g = State{}; }
+
+}  // namespace engine

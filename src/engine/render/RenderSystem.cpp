@@ -1,0 +1,166 @@
+#include "engine/render/RenderSystem.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+
+#include "engine/render/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/gfx/Blitter.h"
+#include "engine/gfx/RenderStats.h"
+#include "engine/gfx/RenderTarget.h"
+#include "engine/gfx/ShaderStore.h"
+#include "engine/gfx/SpriteBatch.h"
+#include "engine/gfx/internal/TextureStore.h"
+#include "engine/gfx/Window.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem(Engine& engine) : engine_(engine) { renderers_.reserve(512); }
+RenderSystem::~RenderSystem() = default;
+
+RenderSystem& RenderSystem::Get() { return Engine::Current()->GetSystem<RenderSystem>(); }
+
+bool RenderSystem::Attach(Window* window, std::string assetsDir) {
+  if (!window) return false;
+  batch_ = SpriteBatch::Create(2048);
+  blitter_ = Blitter::Create();
+  if (!batch_ || !blitter_) {
+    LogError("render: could not set up drawing, running without pictures");
+    batch_.reset();
+    blitter_.reset();
+    return false;
+  }
+  shaders_ = std::make_unique<ShaderStore>(std::move(assetsDir));
+  textures_ = std::make_unique<TextureStore>();
+  window_ = window;
+  return true;
+}
+
+void RenderSystem::AddRenderer(Renderer* r) {
+  if (std::find(renderers_.begin(), renderers_.end(), r) != renderers_.end()) return;
+  r->drawSequence = ++sequence_;
+  renderers_.push_back(r);
+}
+void RenderSystem::RemoveRenderer(Renderer* r) { std::erase(renderers_, r); }
+void RenderSystem::AddOverlay(OverlayDrawer* o) {
+  if (std::find(overlays_.begin(), overlays_.end(), o) == overlays_.end()) overlays_.push_back(o);
+}
+void RenderSystem::RemoveOverlay(OverlayDrawer* o) { std::erase(overlays_, o); }
+
+void RenderSystem::Blit(RenderTarget& source, RenderTarget& destination, const Material* material) {
+  if (blitter_) blitter_->Blit(source, destination, material);
+}
+
+void RenderSystem::RequestCapture(std::function<void(const Image&)> onCaptured) {
+  captures_.push_back(std::move(onCaptured));
+}
+
+void RenderSystem::CaptureToFile(std::string path) {
+  RequestCapture([path](const Image& img) {
+    if (img.Empty()) LogWarning("screenshot: nothing drawn, not saved: " + path);
+    else if (img.SavePng(path)) Log("screenshot: " + path);
+  });
+}
+
+Image RenderSystem::ReadScreen() const {
+  if (!window_) return {};
+  return window_->Screen().ReadPixels(false);
+}
+
+RenderTarget& RenderSystem::ScratchTarget(int index, int width, int height) {
+  auto& t = targets_[index];
+  if (!t) t = RenderTarget::Create(width, height);
+  else t->Resize(width, height);
+  return *t;
+}
+
+void RenderSystem::DrawWorld(Camera* camera, RenderTarget& target) {
+  target.Bind();
+  target.Clear(camera ? camera->backgroundColor : Color::Black());
+  if (!camera) return;
+  Rect view = camera->ViewRect();
+  // Back to front; equal keys keep the order renderers were enabled in.
+  std::sort(renderers_.begin(), renderers_.end(), [](const Renderer* a, const Renderer* b) {
+    if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->drawSequence < b->drawSequence;
+  });
+  batch_->Begin(camera->ViewProjection());
+  for (Renderer* r : renderers_) {
+    if (!r->visible() || !r->isActiveAndEnabled()) continue;
+    Rect b = r->bounds();
+    bool outside = b.x > view.x + view.width || b.x + b.width < view.x || b.y > view.y + view.height ||
+                   b.y + b.height < view.y;
+    if (outside) continue;
+    engine_.SafeCall(r, "Draw", [&] { r->Draw(*batch_); });
+  }
+  batch_->End();
+}
+
+void RenderSystem::Render() {
+  rendered_ = false;
+  if (!window_) return;
+  RenderStats::Reset();
+  RenderTarget& screen = window_->Screen();
+  int w = screen.Width(), h = screen.Height();
+  Screen::SetSize(w, h, window_->PointWidth() > 0 ? static_cast<float>(w) / static_cast<float>(window_->PointWidth()) : 1.f);
+  if (w <= 0 || h <= 0) return;  // minimised: nothing to draw into
+  blitter_->SetTime(Time::time());
+  Camera* camera = Camera::main();
+
+  // Image effects: every enabled one on the camera's object, in component order.
+  std::vector<Component*>* effects = nullptr;
+  static thread_local std::vector<Component*> effectList;
+  effectList.clear();
+  if (camera) {
+    for (auto& c : camera->gameObject()->components())
+      if (c->WantsRenderImage() && c->isActiveAndEnabled()) effectList.push_back(c.get());
+    effects = &effectList;
+  }
+  // Without effects the world goes straight to the screen; with effects the last one
+  // writes the screen, so no pass is spent on a plain copy.
+  if (!effects || effects->empty()) {
+    DrawWorld(camera, screen);
+  } else {
+    RenderTarget& world = ScratchTarget(0, w, h);
+    DrawWorld(camera, world);
+    RenderTarget* src = &world;
+    for (size_t i = 0; i < effects->size(); ++i) {
+      Component* c = (*effects)[i];
+      bool last = i + 1 == effects->size();
+      RenderTarget* dst = last ? &screen : &ScratchTarget(src == targets_[0].get() ? 1 : 0, w, h);
+      engine_.SafeCall(c, "OnRenderImage", [&] { c->OnRenderImage(src, dst); });
+      src = dst;
+    }
+  }
+
+  // UI and dialogs in screen pixels, above every effect.
+  std::sort(overlays_.begin(), overlays_.end(),
+            [](const OverlayDrawer* a, const OverlayDrawer* b) { return a->OverlayOrder() < b->OverlayOrder(); });
+  screen.Bind();
+  for (size_t i = 0; i < overlays_.size(); ++i) overlays_[i]->DrawOverlay(*batch_, w, h);
+  lastDrawCalls = RenderStats::Current().drawCalls;
+  rendered_ = true;
+}
+
+void RenderSystem::EndOfFrame() {
+  if (captures_.empty()) return;
+  Image img = rendered_ ? ReadScreen() : Image{};
+  auto pending = std::move(captures_);
+  captures_.clear();
+  for (auto& cb : pending)
+    if (cb) cb(img);
+}
+
+void RenderSystem::Present() {
+  if (window_ && rendered_) window_->Swap();
+}
+
+void RenderSystem::SceneUnloading() { renderers_.clear(); }
+
+}  // namespace engine

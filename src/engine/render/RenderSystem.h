@@ -1,0 +1,89 @@
+#pragma once
+// Draws a frame: the world through the main camera into an off-screen target, the
+// camera object's image effects in component order, the result to the screen, then
+// the UI on top, untouched by the effects. Does nothing without a window (logic tests,
+// --no-render), so game code never needs to know.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/gfx/Image.h"
+
+namespace engine {
+
+class Engine;
+class Window;
+class Renderer;
+class RenderTarget;
+class SpriteBatch;
+class Blitter;
+class Material;
+class ShaderStore;
+class TextureStore;
+class Camera;
+
+// Something drawn over the finished world picture in screen pixels (UI canvases, dialogs).
+class OverlayDrawer {
+ public:
+  virtual ~OverlayDrawer() = default;
+  virtual int OverlayOrder() const = 0;  // lower first
+  virtual void DrawOverlay(SpriteBatch& batch, int screenWidth, int screenHeight) = 0;
+};
+
+class RenderSystem : public EngineSystem {
+ public:
+  explicit RenderSystem(Engine& engine);
+  ~RenderSystem() override;
+
+  static RenderSystem& Get();
+
+  // Rendering starts once a window (with its GL context) is attached.
+  bool Attach(Window* window, std::string assetsDir);
+  bool HasContext() const { return window_ != nullptr; }
+  Window* window() const { return window_; }
+
+  void AddRenderer(Renderer* r);
+  void RemoveRenderer(Renderer* r);
+  void AddOverlay(OverlayDrawer* o);
+  void RemoveOverlay(OverlayDrawer* o);
+
+  // Full-screen pass for image effects; copies unchanged without a usable material.
+  void Blit(RenderTarget& source, RenderTarget& destination, const Material* material);
+  ShaderStore* shaders() const { return shaders_.get(); }
+  TextureStore* textures() const { return textures_.get(); }
+  SpriteBatch* batch() const { return batch_.get(); }
+
+  // Reads the finished frame at the end of this frame (before presenting).
+  void RequestCapture(std::function<void(const Image&)> onCaptured);
+  void CaptureToFile(std::string path);
+  // Reads what is on the screen buffer now (tests, after a frame's render step).
+  Image ReadScreen() const;
+
+  void Render() override;
+  void EndOfFrame() override;
+  void Present() override;
+  void SceneUnloading() override;
+
+  int lastDrawCalls = 0;
+
+ private:
+  void DrawWorld(Camera* camera, RenderTarget& target);
+  RenderTarget& ScratchTarget(int index, int width, int height);
+
+  Engine& engine_;
+  Window* window_ = nullptr;
+  std::unique_ptr<SpriteBatch> batch_;
+  std::unique_ptr<Blitter> blitter_;
+  std::unique_ptr<ShaderStore> shaders_;
+  std::unique_ptr<TextureStore> textures_;
+  std::unique_ptr<RenderTarget> targets_[2];
+  std::vector<Renderer*> renderers_;
+  std::vector<OverlayDrawer*> overlays_;
+  std::vector<std::function<void(const Image&)>> captures_;
+  uint64_t sequence_ = 0;
+  bool rendered_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// Image pass on the camera's object: a ring that grows from a viewport point over a
+// duration, bending the picture under it and fading out as it goes. Takes part in the
+// image passes only while a wave runs. Game time.
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Material;
+
+class ShockWave : public Component {
+  ENGINE_COMPONENT(ShockWave)
+ public:
+  float strength = 0.04f;   // peak shift at the start, in screen heights
+  float ringWidth = 0.06f;  // half thickness, in screen heights
+  std::string shader = "Engine/ShockWave";
+
+  // size: the ring's final radius in screen heights. A new wave replaces a running one;
+  // a duration or size of 0 or less plays nothing.
+  void Play(Vector2 viewportPoint, float duration, float size);
+  void Stop();
+  bool isPlaying() const { return live_.playing; }
+  float progress() const;  // 0..1 through the running wave
+
+  // Current ring, as the shader gets it.
+  float currentRadius() const;
+  float currentStrength() const;
+  Vector2 center() const { return live_.center; }
+
+  void Update() override;
+  bool WantsRenderImage() const override { return live_.playing; }
+  void OnRenderImage(RenderTarget* source, RenderTarget* destination) override;
+
+ private:
+  struct Live {
+    Live() = default;
+    Live(const Live&) {}
+    Live& operator=(const Live&) = delete;
+    Vector2 center{0.5f, 0.5f};
+    float duration = 0;
+    float size = 0;
+    float elapsed = 0;
+    bool playing = false;
+    std::shared_ptr<Material> material;
+  };
+  Live live_;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "engine/services/FileWriter.h"
+
+#include "engine/core/AtomicFile.h"
+
+namespace engine {
+
+FileWriter::~FileWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    paused_ = false;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::shared_ptr<const FileWriter::Job> FileWriter::Write(std::string path, std::string content) {
+  auto job = std::make_shared<Job>();
+  job->path_ = std::move(path);
+  job->content_ = std::move(content);
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(job);
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  }
+  wake_.notify_all();
+  return job;
+}
+
+void FileWriter::Pause() {
+  std::lock_guard lock(mutex_);
+  paused_ = true;
+}
+
+void FileWriter::Resume() {
+  {
+    std::lock_guard lock(mutex_);
+    paused_ = false;
+  }
+  wake_.notify_all();
+}
+
+void FileWriter::Run() {
+  for (;;) {
+    std::shared_ptr<Job> job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return (!paused_ && !queue_.empty()) || (stopping_ && queue_.empty()); });
+      if (queue_.empty()) return;  // stopping, and nothing left to write
+      job = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    job->ok_ = AtomicFile::Write(job->path_, job->content_, job->error_);
+    std::string().swap(job->content_);
+    job->done_.store(true, std::memory_order_release);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// Web requests on libcurl's multi interface, advanced by Poll once per frame on the
+// main thread. No threads, and Poll never waits on the network.
+#include "engine/core/EngineSystem.h"
+#include "engine/services/WebRequest.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class WebForm;
+
+struct WebClientDef {
+  std::size_t maxBodyBytes = 16u * 1024u * 1024u;  // a longer body ends the request with an error
+  long timeoutMs = 30000;                          // whole request, connect included
+  long maxRedirects = 5;
+  // Plain relative paths are read from here, like file:// URLs.
+  std::string readOnlyFolder;
+};
+
+class WebClient : public EngineSystem {
+ public:
+  explicit WebClient(WebClientDef def = {});
+  ~WebClient() override;  // ends what is still running with an error; callbacks do not run
+  WebClient(const WebClient&) = delete;
+  WebClient& operator=(const WebClient&) = delete;
+
+  // url: http(s)://, file://, an absolute path, or a path relative to the read-only folder.
+  // The request runs to its end even if the caller drops the handle.
+  std::shared_ptr<WebRequest> Get(std::string_view url, WebRequest::Callback onDone = {});
+  std::shared_ptr<WebRequest> PostForm(std::string_view url, const WebForm& form,
+                                       WebRequest::Callback onDone = {});
+
+  // Advances every transfer without blocking and runs the callbacks of those that ended.
+  void Poll();
+  std::size_t InFlight() const { return active_.size(); }
+  // Registered with the engine, it is polled in the frame just before routines run.
+  void BeforeRoutines() override { Poll(); }
+
+  // The URL curl is given: spaces encoded, plain paths turned into file:// URLs.
+  // Empty with `error` set when the text cannot be a URL.
+  std::string NormalizeUrl(std::string_view url, std::string& error) const;
+
+ private:
+  friend class WebRequest;
+  std::shared_ptr<WebRequest> Start(std::string_view url, const std::string* postBody,
+                                    WebRequest::Callback onDone);
+  void Fail(const std::shared_ptr<WebRequest>& request, std::string error);
+  void Finish(WebRequest& request, int curlCode);
+  void Cancel(WebRequest& request);
+  void Detach(WebRequest& request);
+
+  WebClientDef def_;
+  void* multi_ = nullptr;  // CURLM*
+  std::vector<std::shared_ptr<WebRequest>> active_;
+  std::vector<std::shared_ptr<WebRequest>> ended_;  // callbacks due at the next Poll
+};
+
+}  // namespace engine

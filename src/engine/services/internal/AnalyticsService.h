@@ -1,0 +1,29 @@
+#pragma once
+// Desktop stand-in for the analytics SDK: every call becomes a line of analytics.jsonl
+// in the writable folder and one log line.
+#include "engine/services/IAnalytics.h"
+#include "engine/services/internal/JsonLinesFile.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class AnalyticsService : public IAnalytics {
+ public:
+  static constexpr const char* kFileName = "analytics.jsonl";
+  static constexpr const char* kServiceName = "analytics";
+
+  explicit AnalyticsService(const std::string& writableFolder);
+
+  void LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters = {}) override;
+  void SetUserId(std::string_view id) override;
+  void SetUserProperty(std::string_view name, std::string_view value) override;
+
+ private:
+  void Write(std::string_view name, nlohmann::json values);
+
+  JsonLinesFile file_;
+  std::string userId_;
+};
+
+}  // namespace engine

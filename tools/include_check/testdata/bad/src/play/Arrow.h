@@ -1,0 +1,2 @@
+#include "vrellib/Helper.h"
+#include "engine/core/Log.h"
