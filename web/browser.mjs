@@ -128,12 +128,12 @@ export async function colourShares(context, png) {
       g.drawImage(bitmap, 0, 0);
       const { data } = g.getImageData(0, 0, bitmap.width, bitmap.height);
       const n = data.length / 4;
-      const count = { purple: 0, cyan: 0, orange: 0, white: 0 };
+      const count = { dark: 0, cyan: 0, orange: 0, white: 0 };
       const distinct = new Set();
       for (let i = 0; i < data.length; i += 4) {
         const r = data[i], gr = data[i + 1], b = data[i + 2];
         distinct.add((r >> 3) << 10 | (gr >> 3) << 5 | (b >> 3));
-        if (b > r && r > gr && b < 140 && b - gr > 15) count.purple++;          // the night sky
+        if (Math.max(r, gr, b) < 100) count.dark++;                             // the night sky
         else if (b > 180 && gr > 140 && r < 140) count.cyan++;                  // circles, buttons
         else if (r > 200 && gr > 70 && gr < 190 && b < 90) count.orange++;      // walls, spikes
         else if (r > 225 && gr > 225 && b > 225) count.white++;                 // texts

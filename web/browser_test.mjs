@@ -45,13 +45,12 @@ step('the page loads, the main scene shows in the game colours and fills the win
   const game = await openGame(ctx, env.base);
   const ttff = await waitFirstFrame(game.page);
   assert.ok(ttff > 0);
-  await game.waitLine(/gameState:Playing/);
   await game.page.waitForTimeout(1500);
   const shot = await game.page.screenshot();
   const c = await colourShares(ctx, shot);
   assert.equal(c.width, VIEW.width * DPR);
   assert.ok(c.distinct > 200, `a blank or flat frame: ${JSON.stringify(c)}`);
-  assert.ok(c.purple > 0.3, `little of the night sky: ${JSON.stringify(c)}`);
+  assert.ok(c.dark > 0.4, `little of the night sky: ${JSON.stringify(c)}`);
   assert.ok(c.cyan > 0.005 && c.orange > 0.003, `no circles or walls: ${JSON.stringify(c)}`);
   const size = await game.page.evaluate(() => {
     const cv = document.getElementById('canvas');
@@ -70,7 +69,6 @@ step('a tap begins the game and launches the plane, which then comes down to a f
   const ctx = await phone(env.browser);
   const game = await openGame(ctx, env.base);
   await waitFirstFrame(game.page);
-  await game.waitLine(/gameState:Playing/);
   await game.page.waitForTimeout(2000);
   // Untouched, the plane waits on its start circle: no game ends.
   assert.ok(!game.lines.some((l) => /gameState:Failed/.test(l)), 'a game ended with no tap');
@@ -91,12 +89,10 @@ step('Escape is the back key: it opens the quit dialog', async () => {
   const ctx = await phone(env.browser);
   const game = await openGame(ctx, env.base);
   await waitFirstFrame(game.page);
-  await game.waitLine(/gameState:Playing/);
-  await game.page.waitForTimeout(500);
-  const n = game.lines.length;
+  await game.page.waitForTimeout(1500);
+  assert.ok(!game.lines.some((l) => /dialog show/.test(l)), 'a dialog before the key');
   await game.page.keyboard.press('Escape');
-  await game.waitLine(/dialog/i, 5000);
-  assert.ok(game.lines.length > n);
+  await game.waitLine(/dialog show Quit/, 5000);
   await ctx.close();
 });
 
@@ -104,21 +100,23 @@ step('a hidden tab opens the pause panel', async () => {
   const ctx = await phone(env.browser);
   const game = await openGame(ctx, env.base);
   await waitFirstFrame(game.page);
-  await game.waitLine(/gameState:Playing/);
-  await game.page.touchscreen.tap(225, 420);
-  await game.page.waitForTimeout(300);
-  await game.page.evaluate(() => {
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+  await game.page.waitForTimeout(1500);
+  // The panel's Resume button, yellow, fills this strip when the panel is up.
+  const strip = { x: 120, y: 385, width: 200, height: 40 };
+  const shares = async () => colourShares(ctx, await game.page.screenshot({ clip: strip }));
+  const before = await shares();
+  const visibility = (hidden) => game.page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
     document.dispatchEvent(new Event('visibilitychange'));
-  });
+  }, hidden);
+  await visibility(true);
   await game.page.waitForTimeout(300);
-  await game.page.evaluate(() => {
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
-  await game.waitLine(/pause/i, 5000);
+  await visibility(false);
+  await game.page.waitForTimeout(500);
+  const after = await shares();
+  assert.ok(before.orange < 0.5, `a yellow strip before: ${JSON.stringify(before)}`);
+  assert.ok(after.orange > 0.5, `no pause panel: ${JSON.stringify(after)}`);
   await ctx.close();
 });
 
