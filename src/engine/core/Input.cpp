@@ -57,6 +57,22 @@ uint8_t SdlButton(int index) {
 }
 bool Has(const std::vector<SDL_Keycode>& v, SDL_Keycode k) { return std::find(v.begin(), v.end(), k) != v.end(); }
 void Push(int delay, const SDL_Event& e) { g.injected.emplace_back(delay, e); }
+SDL_Event ButtonEvent(Vector2 p, int button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SdlButton(button);
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = down ? 1 : 0;
+  ToWindow(p, e.button.x, e.button.y);
+  return e;
+}
+SDL_Event KeyEvent(SDL_Keycode k, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.sym = k;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
 
 FingerSlot* FindFinger(SDL_FingerID id) {
   for (auto& f : g.fingers)
@@ -98,23 +114,8 @@ bool Input::GetKey(SDL_Keycode k) { return Has(g.keysHeld, k); }
 bool Input::GetKeyUp(SDL_Keycode k) { return Has(g.keysUp, k); }
 bool Input::anyKeyDown() { return !g.keysDown.empty(); }
 
-void Input::InjectPointerDown(Vector2 p, int button) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.button = SdlButton(button);
-  e.button.state = SDL_PRESSED;
-  e.button.clicks = 1;
-  ToWindow(p, e.button.x, e.button.y);
-  Push(0, e);
-}
-void Input::InjectPointerUp(Vector2 p, int button) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONUP;
-  e.button.button = SdlButton(button);
-  e.button.state = SDL_RELEASED;
-  ToWindow(p, e.button.x, e.button.y);
-  Push(0, e);
-}
+void Input::InjectPointerDown(Vector2 p, int button) { Push(0, ButtonEvent(p, button, true)); }
+void Input::InjectPointerUp(Vector2 p, int button) { Push(0, ButtonEvent(p, button, false)); }
 void Input::InjectPointerMove(Vector2 p) {
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
@@ -123,12 +124,7 @@ void Input::InjectPointerMove(Vector2 p) {
 }
 void Input::InjectTap(Vector2 p) {
   InjectPointerDown(p);
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONUP;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = SDL_RELEASED;
-  ToWindow(p, e.button.x, e.button.y);
-  Push(1, e);
+  Push(1, ButtonEvent(p, 0, false));
 }
 void Input::InjectTouch(int64_t finger, Vector2 p, bool down) {
   SDL_Event e{};
@@ -139,27 +135,11 @@ void Input::InjectTouch(int64_t finger, Vector2 p, bool down) {
   e.tfinger.y = 1.f - p.y / h;
   Push(0, e);
 }
-void Input::InjectKeyDown(SDL_Keycode k) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = k;
-  e.key.state = SDL_PRESSED;
-  Push(0, e);
-}
-void Input::InjectKeyUp(SDL_Keycode k) {
-  SDL_Event e{};
-  e.type = SDL_KEYUP;
-  e.key.keysym.sym = k;
-  e.key.state = SDL_RELEASED;
-  Push(0, e);
-}
+void Input::InjectKeyDown(SDL_Keycode k) { Push(0, KeyEvent(k, true)); }
+void Input::InjectKeyUp(SDL_Keycode k) { Push(0, KeyEvent(k, false)); }
 void Input::InjectKeyPress(SDL_Keycode k) {
   InjectKeyDown(k);
-  SDL_Event e{};
-  e.type = SDL_KEYUP;
-  e.key.keysym.sym = k;
-  e.key.state = SDL_RELEASED;
-  Push(1, e);
+  Push(1, KeyEvent(k, false));
 }
 
 void Input::BeginFrame() {

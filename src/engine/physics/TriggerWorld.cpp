@@ -1,34 +1,22 @@
 #include "engine/physics/TriggerWorld.h"
 
-#include <box2d/b2_circle_shape.h>
-#include <box2d/b2_collision.h>
-#include <box2d/b2_distance.h>
 #include <box2d/b2_dynamic_tree.h>
-#include <box2d/b2_polygon_shape.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/physics/internal/TriggerGeometry.h"
 
 namespace engine {
 namespace {
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
-// Smaller than this on an axis, a scaled shape is treated as empty.
-constexpr float kMinExtent = 1e-5f;
-// GJK distance below which two shapes count as touching.
-constexpr float kTouchDistance = 1e-5f;
-// Shape casts stop this close to the target and extrapolate the rest of the way.
-constexpr float kCastTolerance = 1e-3f;
-constexpr float kCastTarget = 0.5f * kCastTolerance;
-constexpr int kCastIterations = 32;
 
-b2Vec2 ToB2(Vector2 v) { return b2Vec2(v.x, v.y); }
-Vector2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 bool Finite(const Transform2D& t) {
   return Finite(t.position) && std::isfinite(t.rotation) && Finite(t.scale);
@@ -42,84 +30,6 @@ std::string Text(Vector2 v) { return Num(v.x) + "," + Num(v.y); }
 
 uint64_t PairKey(uint32_t a, uint32_t b) {
   return (static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
-}
-
-// Scaled shape in the collider's frame, without the skin Box2D normally gives polygons.
-struct Geometry {
-  bool empty = true;
-  bool circle = false;
-  b2CircleShape circleShape{};
-  b2PolygonShape polygonShape{};
-
-  const b2Shape& Shape() const {
-    return circle ? static_cast<const b2Shape&>(circleShape)
-                  : static_cast<const b2Shape&>(polygonShape);
-  }
-  b2AABB Bounds(const b2Transform& xf) const {
-    b2AABB box{};
-    Shape().ComputeAABB(&box, xf, 0);
-    return box;
-  }
-  b2DistanceProxy Proxy() const {
-    b2DistanceProxy proxy{};
-    proxy.Set(&Shape(), 0);
-    return proxy;
-  }
-};
-
-b2AABB Swept(b2AABB box, b2Vec2 d) {
-  b2AABB moved{box.lowerBound + d, box.upperBound + d};
-  box.Combine(moved);
-  return box;
-}
-
-// Convex hull (counter-clockwise, collinear and near-duplicate points dropped).
-int ConvexHull(const b2Vec2* in, int count, b2Vec2* out) {
-  std::array<b2Vec2, kMaxPolygonPoints> points{};
-  int n = 0;
-  for (int i = 0; i < count; ++i) {
-    bool duplicate = false;
-    for (int j = 0; j < n; ++j)
-      if (b2DistanceSquared(in[i], points[j]) < kMinExtent * kMinExtent) duplicate = true;
-    if (!duplicate) points[n++] = in[i];
-  }
-  std::sort(points.begin(), points.begin() + n, [](b2Vec2 a, b2Vec2 b) {
-    return a.x < b.x || (a.x == b.x && a.y < b.y);
-  });
-  auto cross = [](b2Vec2 o, b2Vec2 a, b2Vec2 b) { return b2Cross(a - o, b - o); };
-  std::array<b2Vec2, 2 * kMaxPolygonPoints> hull{};
-  int k = 0;
-  for (int i = 0; i < n; ++i) {
-    while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
-    hull[k++] = points[i];
-  }
-  for (int i = n - 2, lower = k + 1; i >= 0; --i) {
-    while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
-    hull[k++] = points[i];
-  }
-  int result = n < 3 ? 0 : k - 1;
-  std::copy(hull.begin(), hull.begin() + std::max(result, 0), out);
-  return std::max(result, 0);
-}
-
-// Fills the polygon directly: b2PolygonShape::Set welds small shapes into a 2x2 box.
-bool SetPolygon(b2PolygonShape& polygon, const b2Vec2* points, int count) {
-  std::array<b2Vec2, kMaxPolygonPoints> hull{};
-  int n = ConvexHull(points, count, hull.data());
-  if (n < 3) return false;
-  b2Vec2 sum(0, 0);
-  for (int i = 0; i < n; ++i) {
-    b2Vec2 edge = hull[(i + 1) % n] - hull[i];
-    if (edge.Length() < kMinExtent) return false;
-    polygon.m_vertices[i] = hull[i];
-    polygon.m_normals[i] = b2Cross(edge, 1.0f);
-    polygon.m_normals[i].Normalize();
-    sum += hull[i];
-  }
-  polygon.m_count = n;
-  polygon.m_centroid = (1.0f / static_cast<float>(n)) * sum;
-  polygon.m_radius = 0;
-  return true;
 }
 
 // Checks a shape as given, at unit scale; logs one line when it is unusable. Here and below,
@@ -168,109 +78,6 @@ bool ValidShape(const TriggerShape& shape) {
   return true;
 }
 
-Geometry BuildGeometry(const TriggerShape& shape, Vector2 scale) {
-  Geometry g;
-  float sx = std::abs(scale.x), sy = std::abs(scale.y);
-  if (auto* c = std::get_if<CircleShape>(&shape)) {
-    g.circle = true;
-    g.circleShape.m_p = b2Vec2(c->center.x * scale.x, c->center.y * scale.y);
-    g.circleShape.m_radius = c->radius * std::max(sx, sy);
-    g.empty = g.circleShape.m_radius < kMinExtent;
-    return g;
-  }
-  if (sx < kMinExtent || sy < kMinExtent) return g;
-  if (auto* b = std::get_if<BoxShape>(&shape)) {
-    float hx = 0.5f * b->size.x * sx, hy = 0.5f * b->size.y * sy;
-    if (hx < kMinExtent || hy < kMinExtent) return g;
-    g.polygonShape.SetAsBox(hx, hy, b2Vec2(b->center.x * scale.x, b->center.y * scale.y), 0);
-    g.polygonShape.m_radius = 0;
-    g.empty = false;
-    return g;
-  }
-  const auto& p = std::get<PolygonShape>(shape);
-  std::array<b2Vec2, kMaxPolygonPoints> points{};
-  for (int i = 0; i < p.count; ++i)
-    points[i] = b2Vec2(p.points[i].x * scale.x, p.points[i].y * scale.y);
-  g.empty = !SetPolygon(g.polygonShape, points.data(), p.count);
-  return g;
-}
-
-b2DistanceOutput Distance(const b2DistanceProxy& a, const b2Transform& xfA,
-                          const b2DistanceProxy& b, const b2Transform& xfB) {
-  b2DistanceInput input{};
-  input.proxyA = a;
-  input.proxyB = b;
-  input.transformA = xfA;
-  input.transformB = xfB;
-  input.useRadii = true;
-  b2SimplexCache cache{};
-  b2DistanceOutput output{};
-  b2Distance(&output, &cache, &input);
-  return output;
-}
-
-bool Overlap(const Geometry& a, const b2Transform& xfA, const Geometry& b, const b2Transform& xfB) {
-  return Distance(a.Proxy(), xfA, b.Proxy(), xfB).distance < kTouchDistance;
-}
-
-// Bodies only translate during a step, so the volume a convex shape sweeps is the hull of
-// its start and end copies: one GJK call answers "did it touch at any time", with no target
-// separation to shave off (time of impact stops short of contact by a slop).
-bool SweptOverlap(const Geometry& a, const b2Transform& xfA, b2Vec2 d, const Geometry& b,
-                  const b2Transform& xfB) {
-  b2Vec2 local = b2MulT(xfA.q, d);
-  std::array<b2Vec2, 2 * kMaxPolygonPoints> cloud{};
-  int count = 0;
-  float radius = 0;
-  if (a.circle) {
-    cloud[count++] = a.circleShape.m_p;
-    cloud[count++] = a.circleShape.m_p + local;
-    radius = a.circleShape.m_radius;
-  } else {
-    for (int i = 0; i < a.polygonShape.m_count; ++i) {
-      cloud[count++] = a.polygonShape.m_vertices[i];
-      cloud[count++] = a.polygonShape.m_vertices[i] + local;
-    }
-  }
-  b2DistanceProxy swept{};
-  swept.Set(cloud.data(), count, radius);
-  return Distance(swept, xfA, b.Proxy(), xfB).distance < kTouchDistance;
-}
-
-struct CastResult {
-  float fraction = 0;
-  b2Vec2 point{0, 0};
-  b2Vec2 normal{0, 0};
-};
-
-// Conservative advancement: the gap between a translating convex shape and a fixed one is
-// convex in time, so stepping to the root of its tangent never passes the first contact.
-std::optional<CastResult> Cast(const Geometry& a, const b2Transform& xfA, b2Vec2 translation,
-                               const Geometry& b, const b2Transform& xfB) {
-  b2DistanceProxy proxyA = a.Proxy(), proxyB = b.Proxy();
-  float t = 0;
-  b2Vec2 normal(0, 0);
-  for (int iteration = 0; iteration < kCastIterations; ++iteration) {
-    b2Transform xf = xfA;
-    xf.p += t * translation;
-    b2DistanceOutput out = Distance(proxyA, xf, proxyB, xfB);
-    if (out.distance < kTouchDistance) {
-      if (t == 0) return std::nullopt;  // starts inside
-      // Landed exactly on contact: these closest points coincide, keep the last normal.
-      return CastResult{t, out.pointB, normal};
-    }
-    b2Vec2 n = (1.0f / out.distance) * (out.pointB - out.pointA);
-    normal = -n;
-    float approach = b2Dot(translation, n);
-    if (approach <= 0) return std::nullopt;
-    float hit = t + out.distance / approach;
-    if (hit > 1) return std::nullopt;
-    if (out.distance <= kCastTolerance) return CastResult{hit, out.pointB, normal};
-    t += (out.distance - kCastTarget) / approach;
-  }
-  return std::nullopt;  // grazing pass that never closed in
-}
-
 template <class F>
 struct TreeQuery {
   F f;
@@ -292,7 +99,7 @@ struct TriggerWorld::Impl {
     bool enabled = true;
     void* user = nullptr;
     uint32_t body = kNone;
-    Geometry geometry{};
+    TriggerGeometry geometry{};
     b2Transform xf{b2Vec2(0, 0), b2Rot(0)};
     int32 proxy = b2_nullNode;
     uint32_t nextFree = kNone;
@@ -328,6 +135,31 @@ struct TriggerWorld::Impl {
 
   Impl() { layerMask.fill(0xFFFFFFFFu); }
 
+  // Bodies and colliders live in slots on a free list; a slot's generation moves on each
+  // time it is taken (never to 0, the null id's), so an old id never names its new tenant.
+  template <class Slot>
+  static uint32_t TakeSlot(std::vector<Slot>& slots, uint32_t& freeHead) {
+    uint32_t index = freeHead;
+    if (index == kNone) {
+      index = static_cast<uint32_t>(slots.size());
+      slots.emplace_back();
+    } else {
+      freeHead = slots[index].nextFree;
+    }
+    Slot& slot = slots[index];
+    slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
+    slot.alive = true;
+    return index;
+  }
+  template <class Slot>
+  static void FreeSlot(std::vector<Slot>& slots, uint32_t& freeHead, uint32_t index) {
+    Slot& slot = slots[index];
+    slot.alive = false;
+    slot.user = nullptr;
+    slot.nextFree = freeHead;
+    freeHead = index;
+  }
+
   Collider* Find(ColliderId id) {
     if (id.index >= colliders.size()) return nullptr;
     Collider& c = colliders[id.index];
@@ -358,7 +190,7 @@ struct TriggerWorld::Impl {
   // In the tree exactly while alive, enabled and not empty.
   void SyncProxy(uint32_t index) {
     Collider& c = colliders[index];
-    bool wanted = c.alive && c.enabled && !c.geometry.empty;
+    bool wanted = c.alive && c.enabled && !c.geometry.Empty();
     if (!wanted) {
       if (c.proxy != b2_nullNode) tree.DestroyProxy(c.proxy);
       c.proxy = b2_nullNode;
@@ -431,9 +263,9 @@ struct TriggerWorld::Impl {
     uint64_t key = PairKey(ia, ib);
     b2Transform end = a.xf;
     end.p += d;
-    bool touches = Overlap(a.geometry, end, b.geometry, b.xf);
+    bool touches = a.geometry.Overlaps(end, b.geometry, b.xf);
     if (!touches && d.LengthSquared() > 0 && !WasTouching(key))
-      touches = SweptOverlap(a.geometry, a.xf, d, b.geometry, b.xf);
+      touches = a.geometry.SweptOverlaps(a.xf, d, b.geometry, b.xf);
     if (!touches) return;
     uint32_t lo = std::min(ia, ib), hi = std::max(ia, ib);
     next.push_back({key, IdOf(lo), IdOf(hi)});
@@ -456,16 +288,8 @@ BodyId TriggerWorld::CreateBody(const BodyDef& def) {
     return {};
   }
   Impl& s = *impl_;
-  uint32_t index = s.freeBody;
-  if (index == kNone) {
-    index = static_cast<uint32_t>(s.bodies.size());
-    s.bodies.emplace_back();
-  } else {
-    s.freeBody = s.bodies[index].nextFree;
-  }
+  uint32_t index = Impl::TakeSlot(s.bodies, s.freeBody);
   Impl::Body& b = s.bodies[index];
-  b.generation = b.generation + 1 == 0 ? 1 : b.generation + 1;
-  b.alive = true;
   b.position = def.position;
   b.rotation = def.rotation;
   b.q.Set(def.rotation * kDeg2Rad);
@@ -481,10 +305,7 @@ void TriggerWorld::DestroyBody(BodyId id) {
   Impl::Body* b = s.Find(id);
   if (!b) return;
   while (!b->colliders.empty()) s.Detach(b->colliders.back());
-  b->alive = false;
-  b->user = nullptr;
-  b->nextFree = s.freeBody;
-  s.freeBody = id.index;
+  Impl::FreeSlot(s.bodies, s.freeBody, id.index);
 }
 
 bool TriggerWorld::IsValid(BodyId id) const { return impl_->Find(id) != nullptr; }
@@ -554,23 +375,15 @@ ColliderId TriggerWorld::CreateCollider(const ColliderDef& def) {
     return {};
   }
   if (!ValidShape(def.shape)) return {};
-  uint32_t index = s.freeCollider;
-  if (index == kNone) {
-    index = static_cast<uint32_t>(s.colliders.size());
-    s.colliders.emplace_back();
-  } else {
-    s.freeCollider = s.colliders[index].nextFree;
-  }
+  uint32_t index = Impl::TakeSlot(s.colliders, s.freeCollider);
   Impl::Collider& c = s.colliders[index];
-  c.generation = c.generation + 1 == 0 ? 1 : c.generation + 1;
-  c.alive = true;
   c.shape = def.shape;
   c.layer = def.layer;
   c.enabled = def.enabled;
   c.user = def.user;
   c.body = kNone;
   c.local = def.transform;
-  c.geometry = BuildGeometry(c.shape, c.local.scale);
+  c.geometry = TriggerGeometry::Build(c.shape, c.local.scale);
   if (!def.body.IsNull()) {
     c.body = def.body.index;
     s.bodies[c.body].colliders.push_back(index);
@@ -587,11 +400,8 @@ void TriggerWorld::DestroyCollider(ColliderId id) {
   if (!c) return;
   s.ExitAll(id.index);
   s.Detach(id.index);
-  c->alive = false;
+  Impl::FreeSlot(s.colliders, s.freeCollider, id.index);
   s.SyncProxy(id.index);
-  c->user = nullptr;
-  c->nextFree = s.freeCollider;
-  s.freeCollider = id.index;
 }
 
 bool TriggerWorld::IsValid(ColliderId id) const { return impl_->Find(id) != nullptr; }
@@ -621,7 +431,7 @@ void TriggerWorld::SetColliderTransform(ColliderId id, const Transform2D& transf
   }
   bool rescaled = !(c->local.scale == transform.scale);
   s.SetWorldPlacement(*c, transform);
-  if (rescaled) c->geometry = BuildGeometry(c->shape, c->local.scale);
+  if (rescaled) c->geometry = TriggerGeometry::Build(c->shape, c->local.scale);
   s.UpdatePlacement(*c);
   s.SyncProxy(id.index);
 }
@@ -640,7 +450,7 @@ void TriggerWorld::SetColliderShape(ColliderId id, const TriggerShape& shape) {
   Impl::Collider* c = s.Find(id);
   if (!c || !ValidShape(shape)) return;
   c->shape = shape;
-  c->geometry = BuildGeometry(c->shape, c->local.scale);
+  c->geometry = TriggerGeometry::Build(c->shape, c->local.scale);
   s.SyncProxy(id.index);
 }
 
@@ -832,8 +642,8 @@ std::optional<CastHit> TriggerWorld::ShapeCast(const TriggerShape& shape,
     return std::nullopt;
   }
   if (!ValidShape(shape)) return std::nullopt;
-  Geometry cast = BuildGeometry(shape, transform.scale);
-  if (cast.empty) return std::nullopt;
+  TriggerGeometry cast = TriggerGeometry::Build(shape, transform.scale);
+  if (cast.Empty()) return std::nullopt;
   const Impl& s = *impl_;
   b2Transform xf(ToB2(transform.position), b2Rot(transform.rotation * kDeg2Rad));
   b2Vec2 d = ToB2(translation);
@@ -843,7 +653,7 @@ std::optional<CastHit> TriggerWorld::ShapeCast(const TriggerShape& shape,
     uint32_t index = s.IndexOf(proxy);
     if (!s.Accept(index, filter)) return true;
     const Impl::Collider& c = s.colliders[index];
-    std::optional<CastResult> hit = Cast(cast, xf, d, c.geometry, c.xf);
+    std::optional<TriggerGeometry::CastResult> hit = cast.Cast(xf, d, c.geometry, c.xf);
     if (hit && (!best || hit->fraction < best->fraction))
       best = CastHit{s.IdOf(index), c.user, FromB2(hit->point), FromB2(hit->normal), hit->fraction};
     return true;

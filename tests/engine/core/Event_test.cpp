@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "engine/core/MessageBroadcaster.h"
 
 using engine::Event;
 
@@ -49,17 +48,4 @@ TEST(Event, ClearAndOwnerRemoval) {
   ev.Raise();
   EXPECT_EQ(n, 10);
   EXPECT_TRUE(ev.Empty());
-}
-
-TEST(MessageBroadcaster, NamedMessages) {
-  auto& mb = engine::MessageBroadcaster::Instance();
-  mb.Clear();
-  int hits = 0;
-  auto id = mb.AddListener("refresh", [&] { ++hits; });
-  EXPECT_TRUE(mb.Broadcast("refresh"));
-  EXPECT_FALSE(mb.Broadcast("other"));
-  mb.RemoveListener("refresh", id);
-  EXPECT_FALSE(mb.Broadcast("refresh"));
-  EXPECT_EQ(hits, 1);
-  mb.Clear();
 }

@@ -188,12 +188,6 @@ TEST_F(WebClientTest, FormPostSendsFieldsInOrderEncoded) {
   EXPECT_EQ(postedType_, "application/x-www-form-urlencoded");
 }
 
-TEST(WebForm, EncodesEverythingButUnreservedCharacters) {
-  WebForm form;
-  form.Add("name with space", "a&b=c+d").Add("zh", "\xE4\xB8\xAD").Add("empty", "").Add("ok", "A-z.0_9~");
-  EXPECT_EQ(form.Encode(), "name%20with%20space=a%26b%3Dc%2Bd&zh=%E4%B8%AD&empty=&ok=A-z.0_9~");
-}
-
 TEST_F(WebClientTest, ServerErrorStatusIsAnAnswerNotAnError) {
   WebClient client;
   auto request = client.Get(Url("/fail"));

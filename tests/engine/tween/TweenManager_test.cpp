@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 
-class TweenTest : public ::testing::Test {
+class TweenManagerTest : public ::testing::Test {
  protected:
   // Runs whole frames of game time, the way the frame loop does.
   void Run(float seconds, float dt = kFrame) {
@@ -35,7 +35,7 @@ class TweenTest : public ::testing::Test {
   float now = 0;
 };
 
-TEST_F(TweenTest, FloatFromCurrentValueWithDefaultOutQuad) {
+TEST_F(TweenManagerTest, FloatFromCurrentValueWithDefaultOutQuad) {
   float value = 2;
   int completed = 0;
   Tween t = FloatTo(value, 10, 1).OnComplete([&] { ++completed; });
@@ -51,7 +51,7 @@ TEST_F(TweenTest, FloatFromCurrentValueWithDefaultOutQuad) {
   EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
-TEST_F(TweenTest, FrameTimeSummedInFloatStillEndsOnTheLastFrame) {
+TEST_F(TweenManagerTest, FrameTimeSummedInFloatStillEndsOnTheLastFrame) {
   float value = 0;
   int completedAtFrame = -1;
   int frame = 0;
@@ -60,7 +60,7 @@ TEST_F(TweenTest, FrameTimeSummedInFloatStillEndsOnTheLastFrame) {
   EXPECT_EQ(completedAtFrame, 60);
 }
 
-TEST_F(TweenTest, VectorAndColorTweensMoveEveryComponent) {
+TEST_F(TweenManagerTest, VectorAndColorTweensMoveEveryComponent) {
   Vector2 v2{0, 10};
   Vector3 v3{1, 2, 3};
   Color c{0, 0, 0, 0};
@@ -73,7 +73,7 @@ TEST_F(TweenTest, VectorAndColorTweensMoveEveryComponent) {
   EXPECT_EQ(c, (Color{0.5f, 0.5f, 0.5f, 0.5f}));
 }
 
-TEST_F(TweenTest, FromValueIsWrittenAtOnceAndUsedAsStart) {
+TEST_F(TweenManagerTest, FromValueIsWrittenAtOnceAndUsedAsStart) {
   float scale = 1;
   FloatTo(scale, 1, 1).From(0.f).SetDelay(0.5f).SetEase(Ease::Linear);
   EXPECT_EQ(scale, 0);  // hidden while it waits out its delay
@@ -90,7 +90,7 @@ TEST_F(TweenTest, FromValueIsWrittenAtOnceAndUsedAsStart) {
   EXPECT_EQ(log.Count(), 1);
 }
 
-TEST_F(TweenTest, DelayWaitsAndStartValueIsReadAfterIt) {
+TEST_F(TweenManagerTest, DelayWaitsAndStartValueIsReadAfterIt) {
   float value = 0;
   int writes = 0;
   tweens.To([&] { return value; }, [&](float v) { value = v; ++writes; }, 10.f, 1)
@@ -105,7 +105,7 @@ TEST_F(TweenTest, DelayWaitsAndStartValueIsReadAfterIt) {
   EXPECT_FLOAT_EQ(value, 7);
 }
 
-TEST_F(TweenTest, DurationZeroJumpsToTheEndOnFirstUpdate) {
+TEST_F(TweenManagerTest, DurationZeroJumpsToTheEndOnFirstUpdate) {
   float value = 0;
   int completed = 0;
   FloatTo(value, 5, 0).OnComplete([&] { ++completed; });
@@ -115,7 +115,7 @@ TEST_F(TweenTest, DurationZeroJumpsToTheEndOnFirstUpdate) {
   EXPECT_EQ(completed, 1);
 }
 
-TEST_F(TweenTest, KillMidWayWithAndWithoutCompleting) {
+TEST_F(TweenManagerTest, KillMidWayWithAndWithoutCompleting) {
   float a = 0, b = 0;
   int completedA = 0, completedB = 0;
   Tween ta = FloatTo(a, 10, 1).SetEase(Ease::Linear).OnComplete([&] { ++completedA; });
@@ -135,7 +135,7 @@ TEST_F(TweenTest, KillMidWayWithAndWithoutCompleting) {
   EXPECT_EQ(completedB, 1);
 }
 
-TEST_F(TweenTest, StaleHandleDoesNotReachATweenReusingItsRecord) {
+TEST_F(TweenManagerTest, StaleHandleDoesNotReachATweenReusingItsRecord) {
   float a = 0, b = 0;
   Tween old = FloatTo(a, 1, 0.1f);
   Run(0.2f);
@@ -159,9 +159,9 @@ struct LoopCase {
   bool active;
 };
 
-class TweenLoopTest : public TweenTest, public ::testing::WithParamInterface<LoopCase> {};
+class TweenManagerLoopTest : public TweenManagerTest, public ::testing::WithParamInterface<LoopCase> {};
 
-TEST_P(TweenLoopTest, ValueAtTime) {
+TEST_P(TweenManagerLoopTest, ValueAtTime) {
   const LoopCase& c = GetParam();
   float value = 0;
   int completed = 0;
@@ -175,7 +175,7 @@ TEST_P(TweenLoopTest, ValueAtTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Loops, TweenLoopTest,
+    Loops, TweenManagerLoopTest,
     ::testing::Values(LoopCase{"RestartFirstLoop", LoopType::Restart, 2, 0.5f, 5, true},
                       LoopCase{"RestartStartedOver", LoopType::Restart, 2, 1.25f, 2.5f, true},
                       LoopCase{"RestartEnds", LoopType::Restart, 2, 2.f, 10, false},
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoopCase{"YoyoEndless", LoopType::Yoyo, -1, 11.25f, 7.5f, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TweenTest, LongFrameCrossingSeveralLoopsLandsInTheRightOne) {
+TEST_F(TweenManagerTest, LongFrameCrossingSeveralLoopsLandsInTheRightOne) {
   float value = 0;
   FloatTo(value, 10, 1).SetEase(Ease::Linear).SetLoops(5);
   tweens.Update(3.5f);
@@ -196,7 +196,7 @@ TEST_F(TweenTest, LongFrameCrossingSeveralLoopsLandsInTheRightOne) {
   EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
-TEST_F(TweenTest, ZeroTimeFreezesTweensDelaysAndSequences) {
+TEST_F(TweenManagerTest, ZeroTimeFreezesTweensDelaysAndSequences) {
   float a = 0, b = 0;
   int writesB = 0, calls = 0;
   FloatTo(a, 10, 1).SetEase(Ease::Linear);
@@ -214,7 +214,7 @@ TEST_F(TweenTest, ZeroTimeFreezesTweensDelaysAndSequences) {
   EXPECT_EQ(calls, 1);
 }
 
-TEST_F(TweenTest, PausedTweenHoldsUntilPlay) {
+TEST_F(TweenManagerTest, PausedTweenHoldsUntilPlay) {
   float value = 0;
   Tween t = FloatTo(value, 10, 1).SetEase(Ease::Linear);
   Run(0.25f, 0.25f);
@@ -229,7 +229,7 @@ TEST_F(TweenTest, PausedTweenHoldsUntilPlay) {
 }
 
 // The target lives on the heap: under AddressSanitizer a write after it is gone fails.
-TEST_F(TweenTest, DeadTargetStopsWithoutTouchingIt) {
+TEST_F(TweenManagerTest, DeadTargetStopsWithoutTouchingIt) {
   auto target = std::make_shared<float>(0.f);
   std::weak_ptr<float> weak = target;
   float* raw = target.get();
@@ -248,7 +248,7 @@ TEST_F(TweenTest, DeadTargetStopsWithoutTouchingIt) {
   EXPECT_EQ(completed, 0);
 }
 
-TEST_F(TweenTest, DeadTargetInsideASequenceStopsOnlyThatTween) {
+TEST_F(TweenManagerTest, DeadTargetInsideASequenceStopsOnlyThatTween) {
   auto target = std::make_shared<float>(0.f);
   float* raw = target.get();
   float other = 0;
@@ -266,7 +266,7 @@ TEST_F(TweenTest, DeadTargetInsideASequenceStopsOnlyThatTween) {
   EXPECT_FALSE(s.IsActive());
 }
 
-TEST_F(TweenTest, KillTargetKillsOnlyThatTargetsTweens) {
+TEST_F(TweenManagerTest, KillTargetKillsOnlyThatTargetsTweens) {
   int keyA = 0, keyB = 0;
   float a1 = 0, a2 = 0, b = 0, untargeted = 0, inSequence = 0;
   int completed = 0;
@@ -291,7 +291,7 @@ TEST_F(TweenTest, KillTargetKillsOnlyThatTargetsTweens) {
   EXPECT_EQ(untargeted, 1);
 }
 
-TEST_F(TweenTest, KillTargetCompletingJumpsToEndAndRunsCallbacks) {
+TEST_F(TweenManagerTest, KillTargetCompletingJumpsToEndAndRunsCallbacks) {
   int key = 0;
   float a = 0;
   Vector2 p{0, 0};
@@ -312,7 +312,7 @@ TEST_F(TweenTest, KillTargetCompletingJumpsToEndAndRunsCallbacks) {
   EXPECT_EQ(events.size(), 3u);
 }
 
-TEST_F(TweenTest, SequenceFiresTweensIntervalAndCallbacksInOrderOnTime) {
+TEST_F(TweenManagerTest, SequenceFiresTweensIntervalAndCallbacksInOrderOnTime) {
   float a = 0, b = 0;
   std::vector<std::pair<std::string, float>> events;
   auto note = [&](const char* what) { return [&events, what, this] { events.emplace_back(what, now); }; };
@@ -335,7 +335,7 @@ TEST_F(TweenTest, SequenceFiresTweensIntervalAndCallbacksInOrderOnTime) {
   EXPECT_FALSE(s.IsActive());
 }
 
-TEST_F(TweenTest, SequenceInsertAndJoinOverlap) {
+TEST_F(TweenManagerTest, SequenceInsertAndJoinOverlap) {
   float a = 0, b = 0, c = 0;
   Sequence s = tweens.CreateSequence()
                    .Append(FloatTo(a, 1, 1).SetEase(Ease::Linear))
@@ -354,7 +354,7 @@ TEST_F(TweenTest, SequenceInsertAndJoinOverlap) {
   EXPECT_EQ(c, 1);
 }
 
-TEST_F(TweenTest, SequenceLoopsRewindTweensAndRefireCallbacks) {
+TEST_F(TweenManagerTest, SequenceLoopsRewindTweensAndRefireCallbacks) {
   float value = 0;
   int calls = 0, tweenDone = 0, done = 0;
   Sequence s = tweens.CreateSequence()
@@ -374,7 +374,7 @@ TEST_F(TweenTest, SequenceLoopsRewindTweensAndRefireCallbacks) {
   EXPECT_FALSE(s.IsActive());
 }
 
-TEST_F(TweenTest, SequenceDelayAndEndlessLoops) {
+TEST_F(TweenManagerTest, SequenceDelayAndEndlessLoops) {
   int calls = 0;
   Sequence s = tweens.CreateSequence().AppendInterval(1).AppendCallback([&] { ++calls; }).SetDelay(0.5f).SetLoops(-1);
   Run(1.25f, 0.25f);
@@ -394,7 +394,7 @@ TEST_F(TweenTest, SequenceDelayAndEndlessLoops) {
   EXPECT_EQ(spins, 3);
 }
 
-TEST_F(TweenTest, SequenceRefusesTweensAlreadyPlayingAndChangesOnceStarted) {
+TEST_F(TweenManagerTest, SequenceRefusesTweensAlreadyPlayingAndChangesOnceStarted) {
   LogCapture log;
   float a = 0, b = 0;
   Tween running = FloatTo(a, 1, 1);
@@ -411,7 +411,7 @@ TEST_F(TweenTest, SequenceRefusesTweensAlreadyPlayingAndChangesOnceStarted) {
   EXPECT_EQ(a, 1);  // still played on its own
 }
 
-TEST_F(TweenTest, CallbacksMayKillTheirOwnTweenOrMakeNewOnes) {
+TEST_F(TweenManagerTest, CallbacksMayKillTheirOwnTweenOrMakeNewOnes) {
   float a = 0, b = 0, c = 0;
   int completedA = 0;
   Tween ta;
@@ -431,7 +431,7 @@ TEST_F(TweenTest, CallbacksMayKillTheirOwnTweenOrMakeNewOnes) {
   EXPECT_FLOAT_EQ(c, 0.25f);
 }
 
-TEST_F(TweenTest, CallbackReplacingItsOwnCallbackIsSafe) {
+TEST_F(TweenManagerTest, CallbackReplacingItsOwnCallbackIsSafe) {
   float a = 0;
   int first = 0, second = 0;
   Tween t;
@@ -444,7 +444,7 @@ TEST_F(TweenTest, CallbackReplacingItsOwnCallbackIsSafe) {
   EXPECT_EQ(second, 1);
 }
 
-TEST_F(TweenTest, CompletingKillFromItsOwnCallbackRunsOnce) {
+TEST_F(TweenManagerTest, CompletingKillFromItsOwnCallbackRunsOnce) {
   float a = 0;
   int completed = 0;
   Tween t;
@@ -456,7 +456,7 @@ TEST_F(TweenTest, CompletingKillFromItsOwnCallbackRunsOnce) {
   EXPECT_EQ(completed, 1);
 }
 
-TEST_F(TweenTest, UpdateCalledFromACallbackIsRefused) {
+TEST_F(TweenManagerTest, UpdateCalledFromACallbackIsRefused) {
   LogCapture log;
   float a = 0, b = 0;
   int firstCalls = 0;
@@ -472,7 +472,7 @@ TEST_F(TweenTest, UpdateCalledFromACallbackIsRefused) {
   EXPECT_TRUE(log.Contains("tween update ignored"));
 }
 
-TEST_F(TweenTest, ThrowingCallbackIsLoggedOnceAndKillsOnlyItsTween) {
+TEST_F(TweenManagerTest, ThrowingCallbackIsLoggedOnceAndKillsOnlyItsTween) {
   LogCapture log;
   float a = 0, b = 0, c = 0;
   Tween bad = FloatTo(a, 1, 1).OnUpdate([] { throw std::runtime_error("boom"); });
@@ -495,7 +495,7 @@ TEST_F(TweenTest, ThrowingCallbackIsLoggedOnceAndKillsOnlyItsTween) {
   EXPECT_FALSE(t.IsActive());
 }
 
-TEST_F(TweenTest, KillAllCompletingEndsEverything) {
+TEST_F(TweenManagerTest, KillAllCompletingEndsEverything) {
   float a = 0, b = 0;
   int calls = 0;
   FloatTo(a, 1, 1);
@@ -507,7 +507,7 @@ TEST_F(TweenTest, KillAllCompletingEndsEverything) {
   EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
-TEST(TweenInEngine, StepsWithGameTimeAndStopsWhenItsObjectIsDestroyed) {
+TEST(TweenManagerInEngine, StepsWithGameTimeAndStopsWhenItsObjectIsDestroyed) {
   Harness h;
   TweenManager& tweens = h.engine().GetSystem<TweenManager>();
   auto moveUp = [&tweens](GameObject* object) {

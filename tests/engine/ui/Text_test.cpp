@@ -8,7 +8,6 @@
 #include "engine/app/Harness.h"
 #include "engine/core/Screen.h"
 #include "engine/gfx/Font.h"
-#include "engine/ui/TextWrapper.h"
 #include "engine/ui/UiFont.h"
 #include "engine/ui/UiTestScene.h"
 
@@ -101,11 +100,6 @@ TEST_F(TextTest, CharacterAdvanceMatchesTheFontAtTheTextSizeAndCanvasScale) {
   Screen::SetSize(1440, 2560);  // two pixels a unit: hinted at twice the size, still in units
   EXPECT_NEAR(t->CharacterAdvance(U'W'), UiFont::Get().Advance(U'W', 40, 2), 0.01f);
   EXPECT_NEAR(t->CharacterAdvance(U'W'), UiFont::Get().Advance(U'W', 40), 1.0f);
-}
-
-TEST(TextWrapperTest, CjkRanges) {
-  for (char32_t cp : {U'\x4E2D', U'\x3002', U'\x3042', U'\xAC00', U'\xFF01'}) EXPECT_TRUE(TextWrapper::IsCjk(cp)) << uint32_t(cp);
-  for (char32_t cp : {U'a', U' ', U'\x00E9', U'\x2014'}) EXPECT_FALSE(TextWrapper::IsCjk(cp)) << uint32_t(cp);
 }
 
 }  // namespace

@@ -2,22 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <limits>
 
-#include "engine/render/Assets.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/services/ads/AdRequest.h"
+#include "engine/services/ads/internal/AdvertCard.h"
 #include "engine/services/ads/internal/InterstitialSlot.h"
-#include "engine/gfx/Font.h"
-#include "engine/gfx/SpriteBatch.h"
-#include "engine/gfx/Texture.h"
 
 namespace engine {
 namespace {
@@ -25,11 +19,6 @@ namespace {
 constexpr double kNever = std::numeric_limits<double>::infinity();
 // Frame times summed in floating point fall just short of round figures.
 constexpr float kTimeEpsilon = 1e-4f;
-// Control sizes on the 720x1280 reference card.
-constexpr float kReferenceWidth = 720, kReferenceHeight = 1280;
-constexpr float kCornerSize = 120, kMargin = 32;
-constexpr float kSkipWidth = 240, kSkipHeight = 72;
-constexpr float kProgressHeight = 10;
 
 const char* ModeName(AdsMode mode) {
   switch (mode) {
@@ -53,30 +42,19 @@ void Notify(const char* what, const std::string& who, F&& f) {
   }
 }
 
-void Quad(SpriteBatch& batch, const Texture* texture, const Rect& r, Color color, Vector2 uvMin = {0, 0},
-          Vector2 uvMax = {1, 1}) {
-  batch.DrawQuad(texture,
-                 {Vector2{r.x, r.y}, Vector2{r.x + r.width, r.y}, Vector2{r.x + r.width, r.y + r.height},
-                  Vector2{r.x, r.y + r.height}},
-                 uvMin, uvMax, color);
-}
-
-void DrawSprite(SpriteBatch& batch, const Sprite& sprite, const Rect& r, Color color) {
-  if (sprite.texture) Quad(batch, sprite.texture.get(), r, color, sprite.UvMin(), sprite.UvMax());
-}
-
 }  // namespace
 
 HouseAdverts::HouseAdverts(Engine& engine)
-    : engine_(engine), config_(AdsConfig::LoadDefault()), random_(config_.seed) {
+    : engine_(engine),
+      config_(AdsConfig::LoadDefault()),
+      random_(config_.seed),
+      card_(std::make_unique<AdvertCard>(engine)) {
   std::array<char, 96> line{};
   std::snprintf(line.data(), line.size(), "ads: house adverts fill %.2f delay %.1f s mode %s", config_.fillRate,
                 config_.fillDelaySeconds, ModeName(config_.mode));
   Log(line.data());
 }
 
-// The overlay entry is left alone: the engine drops its systems after its last frame,
-// and the render system may already be gone by then.
 HouseAdverts::~HouseAdverts() = default;
 
 HouseAdverts& HouseAdverts::Get() { return Engine::Current()->GetSystem<HouseAdverts>(); }
@@ -99,8 +77,6 @@ void HouseAdverts::SetSeed(uint32_t seed) {
 
 double HouseAdverts::Now() const { return Time::unscaledTimeAsDouble(); }
 
-float HouseAdverts::Elapsed() const { return card_ ? static_cast<float>(Now() - card_->shownAt) : 0.f; }
-
 bool HouseAdverts::Fills() {
   switch (config_.mode) {
     case AdsMode::AlwaysFill:
@@ -114,7 +90,7 @@ bool HouseAdverts::Fills() {
 }
 
 bool HouseAdverts::BlocksInput() const {
-  return card_.has_value() || (closedOnFrame_ != 0 && closedOnFrame_ == Time::frameCount());
+  return card_->IsUp() || (closedOnFrame_ != 0 && closedOnFrame_ == Time::frameCount());
 }
 
 // ---- interstitials ----
@@ -139,16 +115,13 @@ void HouseAdverts::ShowInterstitial(const std::shared_ptr<InterstitialSlot>& slo
     LogWarning("ads: interstitial not loaded, not shown " + slot->unitId);
     return;
   }
-  if (card_) {
+  if (card_->IsUp()) {
     LogWarning("ads: another advert is showing, interstitial kept " + slot->unitId);
     return;
   }
   slot->status = InterstitialStatus::Showing;
-  Card card;
-  card.slot = slot;
-  card.length = config_.interstitialCountdownSeconds;
-  PutUp(std::move(card));
-  Log("ads: interstitial shown " + slot->unitId + " " + card_->image);
+  PutUp(Showing{.slot = slot}, false);
+  Log("ads: interstitial shown " + slot->unitId + " " + card_->Image());
 }
 
 void HouseAdverts::DeliverLoads(double now) {
@@ -249,7 +222,7 @@ void HouseAdverts::ShowVideo(std::string_view placementId, ShowOptions options) 
   std::string reason;
   if (!videoInitialized_) reason = "not initialised";
   else if (!p || p->fill != Fill::Ready) reason = "not ready (" + PlacementState(id) + ")";
-  else if (card_) reason = "another advert is showing";
+  else if (card_->IsUp()) reason = "another advert is showing";
   else if (config_.mode == AdsMode::Fail) reason = kNetworkErrorMessage;
   if (!reason.empty()) {
     LogWarning("ads: video failed " + id + ": " + reason);
@@ -258,15 +231,8 @@ void HouseAdverts::ShowVideo(std::string_view placementId, ShowOptions options) 
   }
   p->fill = Fill::Waiting;  // refills once this one closes
   p->due = kNever;
-  Card card;
-  card.video = true;
-  card.placement = id;
-  card.options = std::move(options);
-  card.length = config_.videoLengthSeconds;
-  card.skippable = config_.videoSkippable;
-  card.skipAfter = config_.videoSkipAfterSeconds;
-  PutUp(std::move(card));
-  Log("ads: video shown " + id + " " + card_->image);
+  PutUp(Showing{.placement = id, .options = std::move(options)}, true);
+  Log("ads: video shown " + id + " " + card_->Image());
 }
 
 void HouseAdverts::DeliverResults() {
@@ -297,174 +263,56 @@ void HouseAdverts::AnswerPlacements(double now) {
 
 // ---- the card ----
 
-void HouseAdverts::PutUp(Card card) {
-  card.shownAt = Now();
-  if (!config_.cards.empty()) card.image = config_.cards[nextCard_++ % config_.cards.size()];
-  card_ = std::move(card);
-  pressed_ = Control::None;  // a press begun before the card counts for nothing
-  RenderSystem* rs = engine_.FindSystem<RenderSystem>();
-  if (rs && rs->HasContext()) {
-    rs->AddOverlay(this);
-    overlayHost_ = rs;
+void HouseAdverts::PutUp(Showing showing, bool video) {
+  AdvertCard::Spec spec;
+  spec.video = video;
+  if (video) {
+    spec.length = config_.videoLengthSeconds;
+    spec.skippable = config_.videoSkippable;
+    spec.skipAfter = config_.videoSkipAfterSeconds;
+  } else {
+    spec.length = config_.interstitialCountdownSeconds;
   }
+  if (!config_.cards.empty()) spec.image = config_.cards[nextCard_++ % config_.cards.size()];
+  showing_ = std::move(showing);
+  card_->PutUp(std::move(spec));
 }
 
-HouseAdverts::Layout HouseAdverts::LayoutFor(float w, float h) {
-  Layout l;
-  l.screen = Rect{0, 0, w, h};
-  l.scale = std::max(0.01f, std::min(w / kReferenceWidth, h / kReferenceHeight));
-  float corner = kCornerSize * l.scale, margin = kMargin * l.scale;
-  l.close = Rect{w - margin - corner, h - margin - corner, corner, corner};
-  float skipH = kSkipHeight * l.scale;
-  l.skip = Rect{margin, h - margin - (corner + skipH) * 0.5f, kSkipWidth * l.scale, skipH};
-  return l;
-}
+bool HouseAdverts::IsShowing() const { return card_->IsUp(); }
+bool HouseAdverts::IsShowingVideo() const { return card_->IsVideo(); }
+Rect HouseAdverts::CloseButtonRect() const { return card_->CloseButtonRect(); }
+Rect HouseAdverts::SkipButtonRect() const { return card_->SkipButtonRect(); }
+bool HouseAdverts::CloseButtonVisible() const { return card_->CloseButtonVisible(); }
+bool HouseAdverts::SkipButtonVisible() const { return card_->SkipButtonVisible(); }
+float HouseAdverts::SecondsLeft() const { return card_->SecondsLeft(); }
+const std::string& HouseAdverts::CardImage() const { return card_->Image(); }
 
-Rect HouseAdverts::CloseButtonRect() const {
-  return LayoutFor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())).close;
-}
-
-Rect HouseAdverts::SkipButtonRect() const {
-  return LayoutFor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())).skip;
-}
-
-bool HouseAdverts::CloseButtonVisible() const { return card_ && Elapsed() + kTimeEpsilon >= card_->length; }
-
-bool HouseAdverts::SkipButtonVisible() const {
-  return card_ && card_->video && card_->skippable && Elapsed() + kTimeEpsilon >= card_->skipAfter &&
-         !CloseButtonVisible();
-}
-
-float HouseAdverts::SecondsLeft() const { return card_ ? std::max(0.f, card_->length - Elapsed()) : 0.f; }
-
-const std::string& HouseAdverts::CardImage() const {
-  static const std::string kNone;
-  return card_ ? card_->image : kNone;
-}
-
-HouseAdverts::Control HouseAdverts::ControlAt(Vector2 p) const {
-  Layout l = LayoutFor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-  if (CloseButtonVisible() && l.close.Contains(p)) return Control::Close;
-  if (SkipButtonVisible() && l.skip.Contains(p)) return Control::Skip;
-  return Control::None;
-}
-
-void HouseAdverts::Press(Vector2 p) {
-  if (card_) pressed_ = ControlAt(p);
-}
-
-// A button acts when the press that began on it is released on it, as buttons do.
-void HouseAdverts::Release(Vector2 p) {
-  if (!card_ || pressed_ == Control::None) return;
-  Control was = pressed_;
-  pressed_ = Control::None;
-  if (ControlAt(p) == was) Close(was);
-}
-
-void HouseAdverts::HandlePointer() {
-  if (!card_) return;
-  // Touches also arrive as the pointer on phones; a second release finds the card gone.
-  if (Input::GetMouseButtonDown(0)) Press(Input::mousePosition());
-  if (Input::GetMouseButtonUp(0)) Release(Input::mousePosition());
-  for (int i = 0, n = Input::touchCount(); i < n && card_; ++i) {
-    Touch t = Input::GetTouch(i);
-    if (t.phase == TouchPhase::Began) Press(t.position);
-    else if (t.phase == TouchPhase::Ended) Release(t.position);
-  }
-}
-
-void HouseAdverts::Close(Control via) {
-  Card card = std::move(*card_);
-  card_.reset();
-  pressed_ = Control::None;
+void HouseAdverts::Close(bool skipped) {
+  bool video = card_->IsVideo();
+  Showing closed = std::move(showing_);
+  showing_ = Showing{};
+  card_->TakeDown();  // before the callbacks, which may show the next advert
   closedOnFrame_ = Time::frameCount();
-  if (overlayHost_) {
-    overlayHost_->RemoveOverlay(this);
-    overlayHost_ = nullptr;
-  }
-  if (!card.video) {
-    InterstitialSlot& slot = *card.slot;
+  if (!video) {
+    InterstitialSlot& slot = *closed.slot;
     slot.status = slot.destroyed ? InterstitialStatus::Destroyed : InterstitialStatus::Closed;
     Log("ads: interstitial closed " + slot.unitId);
     Notify("closed", slot.unitId, [&] { slot.closed.Raise(); });
     return;
   }
-  ShowResult result = via == Control::Skip ? ShowResult::Skipped : ShowResult::Finished;
-  if (Placement* p = FindPlacement(card.placement); p && p->fill == Fill::Waiting) p->due = Now() + config_.fillDelaySeconds;
-  Log(std::string("ads: video ") + ShowResultName(result) + " " + card.placement);
-  if (card.options.resultCallback) Notify("video result", card.placement, [&] { card.options.resultCallback(result); });
+  ShowResult result = skipped ? ShowResult::Skipped : ShowResult::Finished;
+  if (Placement* p = FindPlacement(closed.placement); p && p->fill == Fill::Waiting) p->due = Now() + config_.fillDelaySeconds;
+  Log(std::string("ads: video ") + ShowResultName(result) + " " + closed.placement);
+  if (closed.options.resultCallback) Notify("video result", closed.placement, [&] { closed.options.resultCallback(result); });
 }
 
 void HouseAdverts::BeforeRoutines() {
   DeliverResults();
-  HandlePointer();
+  if (AdvertCard::Control worked = card_->HandlePointer(); worked != AdvertCard::Control::None)
+    Close(worked == AdvertCard::Control::Skip);
   double now = Now();
   DeliverLoads(now);
   AnswerPlacements(now);
-}
-
-// ---- drawing ----
-
-void HouseAdverts::DrawOverlay(SpriteBatch& batch, int screenWidth, int screenHeight) {
-  if (!card_) return;
-  if (!uiLoaded_) {
-    closeIcon_ = Assets::LoadSprite("ui/close.png");
-    disc_ = Assets::LoadSprite("ui/disc.png");
-    ring_ = Assets::LoadSprite("ui/ring.png");
-    button_ = Assets::LoadSprite("ui/button.png");
-    font_ = Font::Create();
-    uiLoaded_ = true;
-  }
-  if (posterPath_ != card_->image) {
-    posterPath_ = card_->image;
-    poster_ = posterPath_.empty() ? Sprite{} : Assets::LoadSprite(posterPath_);
-  }
-  Layout layout = LayoutFor(static_cast<float>(screenWidth), static_cast<float>(screenHeight));
-  batch.Begin(Matrix4::Ortho(0, static_cast<float>(screenWidth), 0, static_cast<float>(screenHeight), -1, 1));
-  DrawCard(batch, layout);
-  batch.End();
-}
-
-// Plain quads first (backdrop and progress bar share the batch's white texture), then
-// the sprites, then all text, so a card costs few texture switches and draw calls.
-void HouseAdverts::DrawCard(SpriteBatch& batch, const Layout& l) {
-  const Card& card = *card_;
-  float w = l.screen.width, h = l.screen.height;
-  const Color shade{0, 0, 0, 0.55f};
-  bool closeShown = CloseButtonVisible(), skipShown = SkipButtonVisible();
-  Quad(batch, nullptr, l.screen, Color::Black());
-  Rect bar{0, 0, w, kProgressHeight * l.scale};
-  if (card.video) {
-    float progress = card.length > 0 ? Clamp01(Elapsed() / card.length) : 1.f;
-    Quad(batch, nullptr, Rect{bar.x, bar.y, w * progress, bar.height}, Color::White());
-  }
-  // The poster fitted whole, centred on the black backdrop, above the progress bar.
-  if (poster_.texture && poster_.rect.width > 0 && poster_.rect.height > 0) {
-    float fit = std::min(w / poster_.rect.width, (h - (card.video ? bar.height : 0)) / poster_.rect.height);
-    float pw = poster_.rect.width * fit, ph = poster_.rect.height * fit;
-    float bottom = card.video ? bar.height : 0;
-    DrawSprite(batch, poster_, Rect{(w - pw) * 0.5f, bottom + (h - bottom - ph) * 0.5f, pw, ph}, Color::White());
-  }
-  DrawSprite(batch, disc_, l.close, shade);
-  if (closeShown) DrawSprite(batch, closeIcon_, l.close, Color::White());
-  else DrawSprite(batch, ring_, l.close, Color::White());
-  if (skipShown) DrawSprite(batch, button_, l.skip, Color{0.1f, 0.08f, 0.18f, 0.85f});
-
-  TextStyle style;
-  style.align = TextAlign::Center;
-  style.verticalAlign = TextVerticalAlign::Middle;
-  if (!closeShown) {
-    // Whole seconds left, inside the ring.
-    std::array<char, 16> digits{};
-    int left = static_cast<int>(std::ceil(SecondsLeft() - kTimeEpsilon));
-    std::snprintf(digits.data(), digits.size(), "%d", std::max(0, left));
-    style.size = l.close.height * 0.45f;
-    font_->Draw(batch, digits.data(), l.close, style);
-  }
-  if (skipShown) {
-    style.size = l.skip.height * 0.5f;
-    font_->Draw(batch, "Skip", l.skip, style);
-  }
 }
 
 }  // namespace engine

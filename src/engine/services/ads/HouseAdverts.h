@@ -1,9 +1,10 @@
 #pragma once
 // The local advert network behind InterstitialAd and RewardedVideo: "house adverts" for
 // our other planes. A request fills after the configured delay with the configured fill
-// rate (seeded draws, so runs repeat); a shown advert is a full-screen poster card with a
-// countdown, then a close button; a rewarded video runs for its length with a progress
-// ring, offers "skip" after a while when allowed, and shows the close button at its end.
+// rate (seeded draws, so runs repeat); a shown advert puts up an AdvertCard: a full-screen
+// poster with a countdown, then a close button; a rewarded video runs for its length with
+// a progress ring, offers "skip" after a while when allowed, and shows the close button at
+// its end.
 //
 // Every delay and countdown runs in unscaled time, as an advert network's clock would:
 // the game freezing its own time (time scale 0) does not hold an advert up.
@@ -17,7 +18,6 @@
 // (logic tests, --no-render) nothing is drawn but the buttons answer taps the same way.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -25,23 +25,20 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Math.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/services/ads/AdsConfig.h"
 #include "engine/services/ads/RewardedVideo.h"
-#include "engine/gfx/Sprite.h"
 
 namespace engine {
 
 class AdRequest;
+class AdvertCard;
 class Engine;
-class Font;
 struct InterstitialSlot;
 
-class HouseAdverts : public EngineSystem, public OverlayDrawer {
+class HouseAdverts : public EngineSystem {
  public:
   static constexpr const char* kNoFillMessage = "no fill";
   static constexpr const char* kNetworkErrorMessage = "network error: the advert server did not answer (timed out)";
-  static constexpr int kOverlayOrder = 1 << 20;  // above every canvas and dialog
 
   // Reads AdsConfig::LoadDefault().
   explicit HouseAdverts(Engine& engine);
@@ -59,8 +56,8 @@ class HouseAdverts : public EngineSystem, public OverlayDrawer {
   const AdsConfig& config() const { return config_; }
   void SetSeed(uint32_t seed);
 
-  bool IsShowing() const { return card_.has_value(); }
-  bool IsShowingVideo() const { return card_ && card_->video; }
+  bool IsShowing() const;
+  bool IsShowingVideo() const;
   bool BlocksInput() const;
 
   // The card's controls in screen pixels (origin bottom-left), for tests and the bot.
@@ -84,12 +81,9 @@ class HouseAdverts : public EngineSystem, public OverlayDrawer {
   void ShowVideo(std::string_view placementId, ShowOptions options);
 
   void BeforeRoutines() override;
-  int OverlayOrder() const override { return kOverlayOrder; }
-  void DrawOverlay(SpriteBatch& batch, int screenWidth, int screenHeight) override;
 
  private:
   enum class Fill : uint8_t { Waiting, Ready, NoFill, Disabled };
-  enum class Control : uint8_t { None, Close, Skip };
   struct PendingLoad {
     std::shared_ptr<InterstitialSlot> slot;
     double due = 0;
@@ -103,39 +97,25 @@ class HouseAdverts : public EngineSystem, public OverlayDrawer {
     std::string placement;
     ShowOptions options;
   };
-  struct Card {
-    bool video = false;
+  // Whose advert the card on screen is.
+  struct Showing {
     std::shared_ptr<InterstitialSlot> slot;  // interstitial
     std::string placement;                   // video
     ShowOptions options;                     // video
-    double shownAt = 0;
-    float length = 0;  // interstitial: the countdown; video: its running time
-    bool skippable = false;
-    float skipAfter = 0;
-    std::string image;
-  };
-  struct Layout {
-    Rect screen, close, skip;
-    float scale = 1;
   };
 
-  static Layout LayoutFor(float width, float height);
   double Now() const;
-  float Elapsed() const;
   bool Fills();
   Placement* FindPlacement(std::string_view id);
   const Placement* FindPlacement(std::string_view id) const;
   void SyncPlacements();
-  void PutUp(Card card);
-  void HandlePointer();
-  void Press(Vector2 p);
-  void Release(Vector2 p);
-  Control ControlAt(Vector2 p) const;
-  void Close(Control via);
+  // Timings from the config; the next poster in turn.
+  void PutUp(Showing showing, bool video);
+  // The card closed by its close button (or Skip, for a video).
+  void Close(bool skipped);
   void DeliverResults();
   void DeliverLoads(double now);
   void AnswerPlacements(double now);
-  void DrawCard(SpriteBatch& batch, const Layout& layout);
 
   Engine& engine_;
   AdsConfig config_;
@@ -145,20 +125,12 @@ class HouseAdverts : public EngineSystem, public OverlayDrawer {
   std::vector<Placement> placements_;
   std::vector<PendingResult> results_;
   std::vector<PendingResult> delivering_;  // reused each frame
-  std::optional<Card> card_;
+  std::unique_ptr<AdvertCard> card_;
+  Showing showing_;
   std::string gameId_;
   bool videoInitialized_ = false;
   size_t nextCard_ = 0;
-  Control pressed_ = Control::None;
   uint64_t closedOnFrame_ = 0;  // frames count from 1
-  RenderSystem* overlayHost_ = nullptr;
-
-  // Drawing, made on the first drawn frame.
-  std::unique_ptr<Font> font_;
-  std::string posterPath_;
-  Sprite poster_;
-  Sprite closeIcon_, disc_, ring_, button_;
-  bool uiLoaded_ = false;
 };
 
 }  // namespace engine

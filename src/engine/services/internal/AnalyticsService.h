@@ -1,16 +1,13 @@
 #pragma once
-// Desktop stand-in for the analytics SDK: every call becomes a line of analytics.jsonl
-// in the writable folder and one log line.
+// Desktop stand-in for the analytics SDK: every call becomes a line of the analytics
+// journal in the writable folder and one log line.
 #include "engine/services/IAnalytics.h"
-#include "engine/services/internal/JsonLinesFile.h"
-
-#include <nlohmann/json.hpp>
+#include "engine/services/internal/AnalyticsJournal.h"
 
 namespace engine {
 
 class AnalyticsService : public IAnalytics {
  public:
-  static constexpr const char* kFileName = "analytics.jsonl";
   static constexpr const char* kServiceName = "analytics";
 
   explicit AnalyticsService(const std::string& writableFolder);
@@ -20,10 +17,7 @@ class AnalyticsService : public IAnalytics {
   void SetUserProperty(std::string_view name, std::string_view value) override;
 
  private:
-  void Write(std::string_view name, nlohmann::json values);
-
-  JsonLinesFile file_;
-  std::string userId_;
+  AnalyticsJournal journal_;
 };
 
 }  // namespace engine

@@ -1,14 +1,13 @@
 #pragma once
-// Desktop stand-in for the custom-event analytics service; writes to the same
-// analytics.jsonl as AnalyticsService, marked with its own service name.
+// Desktop stand-in for the custom-event analytics service; writes to the same analytics
+// journal as AnalyticsService, marked with its own service name.
 #include "engine/services/ICustomEvents.h"
-#include "engine/services/internal/JsonLinesFile.h"
+#include "engine/services/internal/AnalyticsJournal.h"
 
 namespace engine {
 
 class CustomEventService : public ICustomEvents {
  public:
-  static constexpr const char* kFileName = "analytics.jsonl";
   static constexpr const char* kServiceName = "custom_events";
 
   explicit CustomEventService(const std::string& writableFolder);
@@ -17,10 +16,7 @@ class CustomEventService : public ICustomEvents {
   void SetUserId(std::string_view id) override;
 
  private:
-  void Write(std::string_view name, const Values& values);
-
-  JsonLinesFile file_;
-  std::string userId_;
+  AnalyticsJournal journal_;
 };
 
 }  // namespace engine

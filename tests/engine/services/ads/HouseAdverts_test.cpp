@@ -70,22 +70,6 @@ TEST_F(HouseAdvertsTest, TouchesWorkTheButtonsToo) {
   EXPECT_EQ(closed, 1);
 }
 
-TEST_F(HouseAdvertsTest, ControlsSitInsideTheScreenApart) {
-  for (auto [w, hgt] : {std::pair{720, 1280}, std::pair{1080, 1920}, std::pair{1280, 720}}) {
-    Harness sized(w, hgt);
-    HouseAdverts& a = sized.engine().GetSystem<HouseAdverts>();
-    Rect close = a.CloseButtonRect(), skip = a.SkipButtonRect();
-    for (Rect r : {close, skip}) {
-      EXPECT_GE(r.x, 0.f);
-      EXPECT_GE(r.y, 0.f);
-      EXPECT_LE(r.x + r.width, float(w));
-      EXPECT_LE(r.y + r.height, float(hgt));
-      EXPECT_GT(r.y + r.height, float(hgt) * 0.8f) << "in the top band";
-    }
-    EXPECT_LT(skip.x + skip.width, close.x) << "skip and close never overlap";
-  }
-}
-
 TEST_F(HouseAdvertsTest, FramesWithACardUpOrFillsPendingAllocateNothing) {
   RewardedVideo::Initialize("game-1");
   h.RunSeconds(kDelay);

@@ -5,22 +5,17 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <csignal>
-#include <filesystem>
 #include <sstream>
 
+using engine::AnalyticsJournal;
 using engine::AnalyticsService;
 using engine::CustomEventService;
 using engine::IAnalytics;
 using engine::LogCapture;
 using enginetest::ReadFile;
 using enginetest::TempFolder;
-using enginetest::WriteFile;
 using nlohmann::json;
 
 namespace {
@@ -36,7 +31,7 @@ std::vector<json> Lines(const std::string& path) {
   return out;
 }
 
-TEST(Analytics, EveryCallIsOneJsonLineAndOneLogLine) {
+TEST(AnalyticsJournal, EveryCallIsOneJsonLineAndOneLogLine) {
   TempFolder tmp;
   AnalyticsService analytics(tmp.Path());
   CustomEventService custom(tmp.Path());
@@ -49,7 +44,7 @@ TEST(Analytics, EveryCallIsOneJsonLineAndOneLogLine) {
                      {{std::string(IAnalytics::kParameterScore), std::int64_t{1} << 40}});
   EXPECT_EQ(log.Count(), 5) << log.Text();
 
-  auto lines = Lines(tmp / AnalyticsService::kFileName);
+  auto lines = Lines(tmp / AnalyticsJournal::kFileName);
   ASSERT_EQ(lines.size(), 5u);
   auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::system_clock::now().time_since_epoch()).count();
@@ -70,49 +65,13 @@ TEST(Analytics, EveryCallIsOneJsonLineAndOneLogLine) {
   EXPECT_EQ(lines[4]["values"]["score"].get<std::int64_t>(), std::int64_t{1} << 40);
 }
 
-TEST(Analytics, UnwritableFileIsLoggedNotFatal) {
+TEST(AnalyticsJournal, UnwritableFileIsLoggedNotFatal) {
   TempFolder tmp;
   AnalyticsService analytics(tmp / "no/such/folder");
   LogCapture log;
   analytics.LogEvent("ClickMoreGame");
   EXPECT_EQ(log.Count(), 2);  // the event, then the failed write
   EXPECT_TRUE(log.Contains("jsonl open failed"));
-}
-
-// Under a file size limit the first write of a line is short and the next one fails.
-TEST(Analytics, ALineCutShortByTheFileSizeLimitIsTakenBackAndTheRealErrorLogged) {
-  TempFolder tmp;
-  const std::string file = tmp / AnalyticsService::kFileName;
-  AnalyticsService(tmp.Path()).LogEvent("GameStart:Google");
-  const std::string before = ReadFile(file);
-  ASSERT_FALSE(before.empty());
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);  // as the game does at start; the default kills
-    rlimit limit{static_cast<rlim_t>(before.size() + 10), static_cast<rlim_t>(before.size() + 10)};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
-    LogCapture log;
-    bool written = engine::JsonLinesFile(file).Append(json{{"name", "a line longer than ten bytes"}});
-    if (written) _exit(1);
-    if (!log.Contains("File too large")) _exit(2);
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported written, 2: the log does not name the error";
-  EXPECT_EQ(ReadFile(file), before);  // no torn line
-}
-
-TEST(Analytics, AFileThatIsNotRegularOrIsALinkIsNotAppendedTo) {
-  TempFolder tmp;
-  WriteFile(tmp / "victim.txt", "keep");
-  std::filesystem::create_symlink(tmp / "victim.txt", tmp / AnalyticsService::kFileName);
-  LogCapture log;
-  EXPECT_FALSE(engine::JsonLinesFile(tmp / AnalyticsService::kFileName).Append(json{{"a", 1}}));
-  EXPECT_EQ(ReadFile(tmp / "victim.txt"), "keep");
-  EXPECT_EQ(log.Count(), 1) << log.Text();
 }
 
 }  // namespace

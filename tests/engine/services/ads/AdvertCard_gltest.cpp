@@ -26,7 +26,7 @@ struct Poster {
   }
 };
 
-class HouseAdvertsGlTest : public GlTest {
+class AdvertCardGlTest : public GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
@@ -52,7 +52,7 @@ class HouseAdvertsGlTest : public GlTest {
   Camera* camera = nullptr;
 };
 
-TEST_F(HouseAdvertsGlTest, CardDrawsThePosterOverTheGameThenTheCloseButton) {
+TEST_F(AdvertCardGlTest, CardDrawsThePosterOverTheGameThenTheCloseButton) {
   Poster poster;
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> raw(IMG_Load(Assets::PathOf("ads/card_1.png").c_str()),
                                                               SDL_FreeSurface);
