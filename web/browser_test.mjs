@@ -30,6 +30,11 @@ function step(name, fn) { steps.push({ name, fn }); }
 async function phone(browser, extra = {}) {
   return browser.newContext({ viewport: VIEW, deviceScaleFactor: DPR, hasTouch: true, ...extra });
 }
+// Scripted runs draw at a pixel ratio of 1: chromium's software GL here fills a quarter of
+// the pixels and the run takes a quarter of the time. The game's logic is the same.
+async function scripted(browser) {
+  return browser.newContext({ viewport: VIEW, deviceScaleFactor: 1, hasTouch: true });
+}
 
 const IDB_BLOCKED = () => {
   // What a private window does: IndexedDB throws on open.
@@ -121,7 +126,7 @@ step('a hidden tab opens the pause panel', async () => {
 });
 
 step('a seeded autoplay run finishes games, prints its report, and a reload keeps the best score', async () => {
-  const ctx = await phone(env.browser);
+  const ctx = await scripted(env.browser);
   const game = await openGame(ctx, env.base, SEEDED);
   const report = reportOf(await game.waitLine(REPORT, 300000));
   assert.ok(report.games >= 2, JSON.stringify(report));
@@ -155,7 +160,7 @@ step('a seeded autoplay run finishes games, prints its report, and a reload keep
 });
 
 step('a private window (no IndexedDB at all): the game plays and says one line', async () => {
-  const ctx = await phone(env.browser);
+  const ctx = await scripted(env.browser);
   await ctx.addInitScript(() => { Object.defineProperty(window, 'indexedDB', { value: undefined }); });
   const game = await openGame(ctx, env.base, ['--autoplay', '--seed', '5', '--frames', '1200', '--fixed-dt', '0.0166667', '--report']);
   const report = reportOf(await game.waitLine(REPORT, 120000));
