@@ -32,7 +32,8 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
 
 # What the browser gives the engine: fetch for web requests, IndexedDB for the writable folder.
 add_library(orbit_platform INTERFACE)
-target_link_options(orbit_platform INTERFACE -sFETCH=1 -lidbfs.js)
+# FETCH_SUPPORT_INDEXEDDB=0: no response cache of emscripten's own (we store what we keep).
+target_link_options(orbit_platform INTERFACE -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -lidbfs.js)
 
 # The page: our web/index.html loads orbitleap.js, which loads orbitleap.wasm and the
 # packed assets orbitleap.data (/assets read-only, /fonts). `-o x.html` fails at -O1 and
@@ -55,4 +56,13 @@ function(orbit_web_page target)
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${ORBIT_WEB_FONTS}/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/library-funcs.json ${packed})
+endfunction()
+
+# The web requests checked in the browser itself (web/browser_test.mjs loads web_check.html).
+function(orbit_web_checks)
+  add_executable(web_client_check ${CMAKE_SOURCE_DIR}/tests/web/WebClient_browser.cpp)
+  target_link_libraries(web_client_check PRIVATE orbit_engine)
+  target_include_directories(web_client_check PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  set_target_properties(web_client_check PROPERTIES SUFFIX ".js")
+  target_link_options(web_client_check PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1)
 endfunction()

@@ -12,6 +12,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 export const ROOT = resolve(here, '..');
 export const BUILD_WEB = process.env.ORBIT_BUILD_WEB || join(ROOT, 'build-web');
 export const SITE = join(BUILD_WEB, 'site');
+export const CHECKS = join(BUILD_WEB, 'checks');
 
 // playwright-core comes from build-web/npm (scripts/build-web installs it); it never
 // downloads a browser: we give it the chromium found on PATH (or ORBIT_CHROMIUM).

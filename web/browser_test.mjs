@@ -7,9 +7,13 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+import { existsSync } from 'node:fs';
+import { createServer } from 'node:net';
+
 import {
-  BUILD_WEB, colourShares, openGame, reportOf, startBrowser, waitFirstFrame, waitSaved, webBuildPresent,
+  BUILD_WEB, CHECKS, colourShares, openGame, reportOf, startBrowser, waitFirstFrame, waitSaved, webBuildPresent,
 } from './browser.mjs';
+import { serve } from './serve.mjs';
 
 const SKIP = 77;
 if (!webBuildPresent()) {
@@ -167,6 +171,56 @@ step('a private window (no IndexedDB at all): the game plays and says one line',
   assert.equal(report.frames, 1200);
   assert.equal(game.lines.filter((l) => /^storage:/.test(l)).length, 1);
   await ctx.close();
+});
+
+// A loopback port that nobody listens on: taken, then let go.
+async function closedPort() {
+  const s = createServer();
+  await new Promise((ok) => s.listen(0, '127.0.0.1', ok));
+  const { port } = s.address();
+  await new Promise((ok) => s.close(ok));
+  return port;
+}
+
+step('web requests on the browser\'s fetch: answered at a later poll, a 404, the server down, a form, a file, the limit, a release', async () => {
+  assert.ok(existsSync(join(CHECKS, 'web_client_check.wasm')), `no ${CHECKS}/web_client_check.wasm`);
+  const server = await serve(CHECKS, 0, { echo: true });
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const closed = await closedPort();
+  const ctx = await env.browser.newContext();
+  try {
+    const page = await ctx.newPage();
+    const lines = [];
+    page.on('console', (m) => lines.push(m.text()));
+    await page.goto(`${origin}/web_check.html?origin=${encodeURIComponent(origin)}&closed=${closed}`);
+    const deadline = Date.now() + 60000;
+    while (!lines.some((l) => l.startsWith('web-check ')) && Date.now() < deadline) await page.waitForTimeout(100);
+    const line = lines.find((l) => l.startsWith('web-check '));
+    assert.ok(line, `no result line:\n${lines.join('\n')}`);
+    const r = JSON.parse(line.slice('web-check '.length));
+    for (const name of ['page', 'missing', 'server_down', 'post', 'file', 'over_limit']) {
+      assert.equal(r[name].done, true, name);
+      assert.equal(r[name].done_before_poll, false, `${name} ended inside the call, not at a poll`);
+      assert.equal(r[name].callbacks, 1, name);
+    }
+    assert.equal(r.page.status, 200);
+    assert.equal(r.page.error, '');
+    assert.match(r.page.text, /web_client_check\.js/);
+    assert.deepEqual([r.missing.status, r.missing.error], [404, '']);  // an answer, not an error
+    assert.equal(r.server_down.status, 0);
+    assert.notEqual(r.server_down.error, '');
+    const downLines = lines.filter((l) => l.includes(`127.0.0.1:${closed}`));
+    assert.equal(downLines.length, 1, downLines.join('\n'));
+    assert.equal(r.post.status, 200);
+    assert.equal(r.post.text, 'application/x-www-form-urlencoded\nid=2024_01_02%2003&score=37');
+    assert.deepEqual([r.file.status, r.file.text, r.file.error], [0, 'a file of ours', '']);
+    assert.match(r.over_limit.error, /body over limit 64 bytes/);
+    assert.equal(r.over_limit.text, '');
+    assert.equal(r.released.callbacks, 0);
+  } finally {
+    await ctx.close();
+    await new Promise((ok) => server.close(ok));
+  }
 });
 
 step('the same seeded run natively: the same games and scores', async () => {

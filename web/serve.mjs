@@ -14,9 +14,25 @@ const TYPES = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
-export function serve(dir, port = 0) {
+// echo (tests only): POST /echo answers with the body it was sent (at most 64 KiB).
+export function serve(dir, port = 0, { echo = false } = {}) {
   const root = resolve(dir);
   const server = createServer((req, res) => {
+    if (echo && req.method === 'POST' && req.url === '/echo') {
+      const chunks = [];
+      let size = 0;
+      req.on('data', (c) => {
+        size += c.length;
+        if (size > 65536) req.destroy();
+        else chunks.push(c);
+      });
+      req.on('end', () => {
+        // The content type it came with on the first line, then the body.
+        res.writeHead(200, { 'Content-Type': 'text/plain; charset=utf-8' });
+        res.end(`${req.headers['content-type'] || ''}\n${Buffer.concat(chunks)}`);
+      });
+      return;
+    }
     let path;
     try {
       path = decodeURIComponent(new URL(req.url, 'http://x').pathname);

@@ -21,7 +21,7 @@ namespace {
 struct Transfer {
   WebRequest* request = nullptr;
   emscripten_fetch_t* fetch = nullptr;
-  std::string postBody;  // the fetch reads it while it starts; kept until the end anyway
+  std::string postBody;  // the fetch copies it as it starts
   bool ended = false;
   long status = 0;
   std::string body;
@@ -58,9 +58,16 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
          });
 }
 
+// This emscripten's emscripten_fetch_close frees the fetch but leaves its XMLHttpRequest
+// running, whose handlers then write into the freed memory. So a fetch is closed only here,
+// once it has ended; one given up on runs to its end (its timeout bounds it) with no
+// transfer to tell.
 void Ended(emscripten_fetch_t* fetch) {
   auto* transfer = static_cast<Transfer*>(fetch->userData);
-  if (!transfer) return;  // stopped: emscripten_fetch_close reports the abort here
+  if (!transfer) {
+    emscripten_fetch_close(fetch);
+    return;
+  }
   transfer->ended = true;
   transfer->status = fetch->status;
   if (fetch->status == 0) {
@@ -85,10 +92,7 @@ WebTransport::WebTransport(const WebClientDef& def) : state_(std::make_unique<St
 
 WebTransport::~WebTransport() {
   for (Transfer* transfer : state_->live) {
-    if (transfer->fetch) {
-      transfer->fetch->userData = nullptr;
-      emscripten_fetch_close(transfer->fetch);
-    }
+    if (transfer->fetch) transfer->fetch->userData = nullptr;  // Ended closes it
     if (transfer->request) transfer->request->transfer_ = nullptr;
     delete transfer;
   }
@@ -111,7 +115,9 @@ bool WebTransport::Start(WebRequest& request, const std::string& url, const std:
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, postBody ? "POST" : "GET");
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    // REPLACE: straight to the network. Without it emscripten first looks the URL up in an
+    // IndexedDB cache of its own.
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
     attr.timeoutMSecs = static_cast<unsigned long>(state_->def.timeoutMs);
     attr.onsuccess = &Ended;
     attr.onerror = &Ended;
@@ -161,10 +167,7 @@ void WebTransport::Collect(std::vector<WebRequest*>& ended) {
 void WebTransport::Stop(WebRequest& request) {
   auto* transfer = static_cast<Transfer*>(request.transfer_);
   if (!transfer) return;
-  if (transfer->fetch) {
-    transfer->fetch->userData = nullptr;
-    emscripten_fetch_close(transfer->fetch);  // aborts it; Ended sees no transfer
-  }
+  if (transfer->fetch) transfer->fetch->userData = nullptr;  // Ended closes it
   auto& live = state_->live;
   live.erase(std::remove(live.begin(), live.end(), transfer), live.end());
   delete transfer;
