@@ -17,7 +17,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/gfx/Window.h"
 #include "scenes/MainScene.h"
-#include "play/BaseEffect.h"
+#include "screens/BaseEffect.h"
 #include "screens/EffectController.h"
 #include "screens/UIController.h"
 

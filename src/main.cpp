@@ -21,6 +21,7 @@
 #include "engine/core/Time.h"
 #include "engine/services/ads/AdsConfig.h"
 #include "scenes/SceneCatalog.h"
+#include "services/RankAddress.h"
 #include "vrellib/Helper.h"
 
 namespace {
@@ -34,9 +35,15 @@ const char* kHelp =
     "  --seed N              seed for every random choice; with --fixed-dt a run repeats exactly\n"
     "  --window WxH          window size in points (default 450x800)\n"
     "  --screenshot FILE     save the last frame as PNG\n"
+    "  --frame-log FILE      one line per frame: its number, milliseconds, screens of pixels\n"
+    "                        drawn, peak memory in MB so far, and what it did (textures\n"
+    "                        uploaded, shaders compiled, level pieces laid out, glyphs added)\n"
     "  --report              print one JSON line at exit (frames, frame times, games, scores,\n"
     "                        best_score and progress as stored, revives_landed: revives whose\n"
-    "                        plane landed on a circle)\n"
+    "                        plane landed on a circle, rank: the live rank of the last game,\n"
+    "                        rank_list_size: the entries of the last rank list (null without\n"
+    "                        one), rss_mb: peak memory, the live textures and render targets\n"
+    "                        with their megabytes)\n"
     "  --autoplay            the bot plays: launches, revives once a game, closes adverts, replays\n"
     "  --autoplay-skill S    0..1 (default 0.8): the share of rides on which the bot taps at the\n"
     "                        right moment; on the others it taps at a moment that crashes\n"
@@ -45,6 +52,8 @@ const char* kHelp =
     "  --lang en|zh          the device language\n"
     "  --gameservices MODE   'offline' makes the game-services sign-in fail\n"
     "  --ads MODE            adverts 'fill' always, never ('nofill'), or 'fail' with network errors\n"
+    "  --rank-server URL     the rank server's base address (http:// or https://), instead of\n"
+    "                        \"rank_server\" in the data folder's AppInfo.json\n"
     "  --scene NAME          start in this scene instead of the start-up scene; 'list' prints\n"
     "                        every scene with one line each (the sandboxes play by themselves\n"
     "                        under --autoplay)\n"
@@ -139,6 +148,8 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--screenshot") {
       config.screenshot = next("--screenshot");
+    } else if (a == "--frame-log") {
+      config.frameLog = next("--frame-log");
     } else if (a == "--report") {
       config.report = true;
     } else if (a == "--assets") {
@@ -152,6 +163,11 @@ int main(int argc, char** argv) {
     } else if (a == "--ads") {
       if (!engine::AdsConfig::SetCommandLineOverride(next("--ads"))) {
         std::fprintf(stderr, "orbitleap: --ads wants fill, nofill or fail\n");
+        return 2;
+      }
+    } else if (a == "--rank-server") {
+      if (!orbit::RankAddress::SetOverride(next("--rank-server"))) {
+        std::fprintf(stderr, "orbitleap: --rank-server wants an http:// or https:// address\n");
         return 2;
       }
     } else if (a == "--scene") {

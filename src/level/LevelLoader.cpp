@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "engine/core/FrameNotes.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/services/DataFolders.h"
@@ -224,6 +225,7 @@ void LevelLoader::LoadLevelPieces(std::span<const int> levelPieceIndices, bool l
       MoveDetector(bottomPieceTop, piece->TopBorderY());
     }
     if (SideWalls* walls = piece->sideWalls.Get()) walls->Fit(-kPieceSpacing, record->topBorderY);
+    if (engine::FrameNotes::Enabled()) engine::FrameNotes::Add("piece", std::to_string(record->levelPieceIndex));
     if (!LayOut(*piece, *record)) return;
   }
 }

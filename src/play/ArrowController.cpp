@@ -11,6 +11,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SpriteTrail.h"
 #include "engine/core/Time.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tweens.h"
 #include "play/CircleController.h"
 #include "play/GameManager.h"
 #include "play/InputManager.h"
@@ -29,6 +31,21 @@ constexpr float kDegToRad = 0.017453292f;
 }  // namespace
 
 static_assert(ArrowController::kSkinCount == GameData::kPlaneCount, "one skin a plane");
+
+void ArrowController::QuickPhoto::Play(float time) const {
+  engine::GameObject* obj = target.Get();
+  if (!obj) return;
+  engine::Tweens::Kill(obj);
+  engine::Tweens::Move(obj, position, time).SetEase(engine::Ease::Linear);
+  obj->transform().SetEulerAngles(rotation);
+}
+
+bool ArrowController::IsAdsReady() const { return CrashAndRevive::IsAdsReady(); }
+void ArrowController::OnCrash() { crash_.OnCrash(*this); }
+void ArrowController::Relive() { crash_.Relive(*this); }
+engine::Routine ArrowController::ShowRecord(std::function<void()> callback) {
+  return CrashAndRevive::ShowRecord(*this, std::move(callback));
+}
 
 std::string ArrowController::SkinImage(int32_t id) {
   if (id < 1 || id > GameData::kPlaneCount) id = GameData::kDefaultPlane;
@@ -123,10 +140,7 @@ void ArrowController::HitCircle(CircleController* landed) {
   engine::Camera* camera = engine::Camera::main();
   ScoreManager* scores = ScoreManager::Instance();
   if (camera && scores) scores->DisplayScore(static_cast<int32_t>(std::floor(p.y + camera->orthographicSize)));
-  if (reviveLanding_) {
-    reviveLanding_ = false;
-    reviveLanded.Raise();
-  }
+  if (crash_.TakeReviveLanding()) reviveLanded.Raise();
 }
 
 void ArrowController::OnContact(engine::Collider2D* other) {
@@ -143,20 +157,12 @@ void ArrowController::OnContact(engine::Collider2D* other) {
   }
 }
 
-void ArrowController::RememberLaunchCircle() {
-  launchCircle_ = circle;
-  launchCircleParent_.Reset();
-  CircleController* from = circle.Get();
-  if (!from) return;
-  launchCircleAt_ = from->transform().position();
-  if (engine::Transform* parent = from->transform().parent()) launchCircleParent_ = parent->gameObject()->Self();
-}
+void ArrowController::RememberLaunchCircle() { crash_.RememberLaunchCircle(circle); }
 
 void ArrowController::ResetArrow() {
   SetArrowState(State::JUMPING);
   relive_time = 0;
-  launchCircle_.Reset();
-  reviveLanding_ = false;
+  crash_.Forget();
   SetRenderersOn(true);
   transform().SetPosition(kStartPosition);
   transform().SetEulerAngles({0, 0, 0});

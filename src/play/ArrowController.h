@@ -13,6 +13,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "play/CrashAndRevive.h"
 #include "vrellib/Singleton.h"
 
 namespace engine {
@@ -131,18 +132,7 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   void CaptureArrow();
   engine::Routine Record();
 
-  // Crash, revive and replay (ArrowControllerCrash.cpp).
-  static constexpr float kReviveDecisionDelay = 2.0f;
-  static constexpr float kShockWaveDuration = 1.0f;
-  static constexpr float kShockWaveSize = 2.0f;
-  static constexpr float kWipeTime = 0.5f;
-  static constexpr float kWipeOpen = 2.0f;
-  static constexpr float kWipeClosed = 0.4f;
-  // Each recorded frame plays back over this many frame times and waits kReplayWait: the
-  // move outlasts the wait a little, so the next snapshot takes over from a moving plane.
-  static constexpr float kReplayMove = 2.2f;
-  static constexpr float kReplayWait = 2.0f;
-
+  // Crash, revive and replay: CrashAndRevive does them, with its timings.
   // Adverts switched off, or a rewarded video or an interstitial ready.
   bool IsAdsReady() const;
   void Relive();
@@ -159,29 +149,11 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   void SetTrail(bool on);
   void SetRenderersOn(bool on);
 
+  // Subscribed to arrowCrashed in the creation hook.
   void OnCrash();
-  void DecideRevive();
-  void OfferRevive();
-  void AcceptRevive();
-  void DeclineRevive();
-  void EndRevive();
-  // Through the camera controller's shake when the scene has one.
-  void ShakeCamera();
-  void PlayShockWave();
-  // The circle of the last launch, put back in play for the revived plane to land on.
-  void BringBackLaunchCircle();
-  // The circle wipe; its callback runs even when no camera can show the wipe.
-  static void Wipe(float from, float to, std::function<void()> callback);
 
-  // Spikes whose turning sense a running revive reversed, to turn back at its end.
-  std::vector<engine::Ref<engine::GameObject>> reversedSpikes_;
-  // The circle the last flight left from (none after a launch in the air), with its parent
-  // and place then: the rewind ends on it while it is still that circle of the field.
-  engine::Ref<CircleController> launchCircle_;
-  engine::Ref<engine::GameObject> launchCircleParent_;
-  engine::Vector3 launchCircleAt_{};
-  // From the end of a rewind to the next landing or crash.
-  bool reviveLanding_ = false;
+  friend class CrashAndRevive;
+  CrashAndRevive crash_;
   engine::Ref<engine::SpriteRenderer> sprite_;
   engine::Ref<engine::SpriteRenderer> shadow_;
   engine::Ref<engine::SpriteTrail> trail_;

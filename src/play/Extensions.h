@@ -4,10 +4,10 @@
 #include <chrono>
 #include <cstdint>
 #include <random>
-
-#include "engine/core/Random.h"
 #include <utility>
 #include <vector>
+
+#include "engine/core/Random.h"
 
 namespace engine {
 class GameObject;
@@ -31,10 +31,10 @@ class Extensions {
     return (mask & (1u << (static_cast<uint32_t>(layer) & 31u))) != 0;
   }
 
-  // Descending Fisher-Yates with a fresh clock-seeded generator per call.
+  // Descending Fisher-Yates with a fresh generator per call, seeded from the clock, or from
+  // the run seed so a seeded run repeats.
   template <class T>
   static void Shuffle(std::vector<T>& list) {
-    // Seeded from the clock, or from the run seed so a seeded run repeats.
     std::mt19937 rng(engine::Random::NextSeed());
     Shuffle(list, rng);
   }

@@ -1,17 +1,18 @@
 #include "play/GameManager.h"
 
-#include "services/AdsManager.h"
+#include "play/AdsManager.h"
 
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FrameNotes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "play/AchievementIds.h"
+#include "play/GameScreens.h"
 #include "play/ScoreManager.h"
-#include "screens/UIController.h"
 #include "vrellib/AnalyticsManager.h"
 #include "vrellib/GameCenter.h"
 #include "vrellib/Utilities.h"
@@ -31,6 +32,7 @@ const char* GameManager::StateName(State s) {
 void GameManager::SetGameState(State v) {
   if (v == gameState) return;
   gameState = v;
+  engine::FrameNotes::Add("state", StateName(v));
   if (!gameStateChangeEvent.Empty()) gameStateChangeEvent.Raise(v);
 }
 
@@ -40,7 +42,7 @@ void GameManager::Awake() {
   if (GameManager* self = Instance()) self->gameStateChangeEvent.Add([this](State s) { OnGameStateChanged(s); }, this);
   gameState = State::MainScreen;
   // The screen controller starts the first game, which sets Playing.
-  if (UIController* ui = UIController::Instance()) ui->StartGame();
+  if (GameScreens* ui = GameScreens::Find()) ui->StartGame();
 }
 
 void GameManager::OnGameStateChanged(State s) {
@@ -67,9 +69,8 @@ void GameManager::Update() { vrel::Utilities::CheckShowQuit(); }
 
 void GameManager::OnApplicationPause(bool paused) {
   if (!paused || gameState != State::Playing) return;
-  UIController* ui = UIController::Instance();
-  engine::GameObject* panel = ui ? ui->pausedScreen.Get() : nullptr;
-  if (!panel || panel->activeSelf()) return;
+  GameScreens* ui = GameScreens::Find();
+  if (!ui || !ui->PauseScreenClosed()) return;
   // The pause panel takes over from a quit dialog left open; its no puts the time back first.
   vrel::Utilities::CloseQuitDialog();
   PauseGame();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/Event.h"
+#include "play/GameState.h"
 #include "vrellib/Singleton.h"
 
 namespace orbit {
@@ -13,7 +14,8 @@ namespace orbit {
 class GameManager : public vrel::Singleton<GameManager> {
   ENGINE_COMPONENT(GameManager)
  public:
-  enum class State : int32_t { MainScreen = 0, Playing = 1, Failed = 2, Paused = 3 };
+  // Qualified: the property GameState below hides the enumeration inside the class.
+  using State = orbit::GameState;
 
   GameManager() = default;
   // A copy starts with no subscribers of its own.

@@ -1,6 +1,7 @@
 #pragma once
-// Finds a component of the loaded scene by its type name, for the screens and services
-// that the play code talks to by method name (StartGame, RequestAd) without knowing them.
+// Finds a component of the loaded scene by its type name, for a caller that must not include
+// the class it calls: the screens call the backgrounds by method name (ResetBgPos), and the
+// play code finds the screens through it (GameScreens).
 #include <string_view>
 
 namespace engine {

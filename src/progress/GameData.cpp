@@ -23,14 +23,7 @@ int SaturatingAdd(int a, int b) {
 
 bool GameData::is_china = engine::HostPlatform::IsAndroid();
 
-GameData* GameData::GetInstance() {
-  GameData* data = Instance();
-  if (!data->initialised_) {
-    data->initialised_ = true;
-    data->Init();
-  }
-  return data;
-}
+GameData* GameData::GetInstance() { return InitialisedInstance(); }
 
 void GameData::Init() {
   user_id_ = vrel::GameData::LoadUserId();

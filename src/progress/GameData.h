@@ -68,7 +68,6 @@ class GameData : public vrel::NormalSingleton<GameData> {
   static std::vector<std::string> UnlockNotices(int oldProgress, int newProgress);
 
  private:
-  bool initialised_ = false;
   std::string user_id_;
   int progress_ = 0;
   int all_score_ = 0;

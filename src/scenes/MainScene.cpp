@@ -1,5 +1,6 @@
 #include "scenes/MainScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/render/Animator.h"
@@ -7,6 +8,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/CrossFadeRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ShockWave.h"
+#include "engine/core/Screen.h"
+#include "engine/services/ads/HouseAdverts.h"
+#include "vrellib/Helper.h"
 #include "engine/core/Engine.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -35,7 +42,7 @@
 #include "play/ViewFit.h"
 #include "scenes/MainSceneUi.h"
 #include "screens/UIController.h"
-#include "services/AdsManager.h"
+#include "play/AdsManager.h"
 
 namespace orbit {
 namespace {
@@ -372,6 +379,12 @@ void MainScene::AddField(engine::Engine& e, MainSceneObjects& out) {
   out.backgrounds = bgRoot->AddComponent<BgController>();
   out.backgrounds->bg_back = back->Self<engine::SpriteRenderer>();
   out.backgrounds->bg_front = front->Self<engine::SpriteRenderer>();
+  // The front fades in over the back nearly all the time: both in one quad, one screen.
+  auto* fade = bgRoot->AddComponent<engine::CrossFadeRenderer>();
+  fade->under = back->Self<engine::SpriteRenderer>();
+  fade->over = front->Self<engine::SpriteRenderer>();
+  fade->sortingLayer = back->sortingLayer;
+  fade->sortingOrder = back->sortingOrder;
 
   auto* cam = out.camera->AddComponent<CameraController>();
   cam->cameraMovingSpeed = kCameraMovingSpeed;
@@ -402,6 +415,31 @@ MainSceneObjects MainScene::BuildGame(engine::Engine& e) {
   return out;
 }
 
-void MainScene::Build(engine::Engine& e) { BuildGame(e); }
+void MainScene::PrepareDrawing() {
+  engine::Engine* e = engine::Engine::Current();
+  engine::RenderSystem* render = e ? e->FindSystem<engine::RenderSystem>() : nullptr;
+  if (!render || !render->HasContext()) return;
+  // The shock wave and the circle wipe of a crash, and the colour effects a player can pick.
+  const std::vector<std::string> shaders = {engine::ShockWave::kDefaultShader, "Vrel/CircleEffect", "Game/GrayEffect",
+                                            "Game/YellowEffect", "Game/DarkEffect", "Game/PencilEffect"};
+  // Soft art kept at the size this screen shows it (at most the file's): a background's
+  // texels per unit over the screen's pixels per unit, a card fitted to the screen.
+  float w = float(engine::Screen::width()), h = float(engine::Screen::height());
+  float screenPixelsPerUnit = std::max(h / (2 * kOrthographicSize), w / kViewWidth);
+  float backgroundScale = std::min(1.f, screenPixelsPerUnit * kBackgroundScale / kBackgroundPixelsPerUnit);
+  float cardScale = std::min(1.f, std::max(w / kReferenceWidth, h / kReferenceHeight));
+  std::vector<engine::RenderSystem::TextureToPrepare> textures;
+  for (int k = 1; k <= BgController::kImageCount; ++k)
+    textures.push_back({engine::Assets::PathOf(vrel::Helper::FormatKey(BgController::kImageKey, k)), backgroundScale});
+  if (engine::HouseAdverts* adverts = engine::HouseAdverts::Current())
+    for (const std::string& card : adverts->config().cards)
+      textures.push_back({engine::Assets::PathOf(card), cardScale});
+  render->Prepare(shaders, textures);
+}
+
+void MainScene::Build(engine::Engine& e) {
+  PrepareDrawing();  // first: the scene's sprites then find their textures at the size kept
+  BuildGame(e);
+}
 
 }  // namespace orbit

@@ -54,6 +54,10 @@ class MainScene {
 
   // The whole scene as the game runs it: Populate, then AddField.
   static void Build(engine::Engine& engine);
+  // Compiles every effect shader and loads every image the game draws in play (the four
+  // backgrounds, the house advert cards), so the first game never waits on one. Does nothing
+  // without a GL context; a start-up scene may call it before the main scene loads.
+  static void PrepareDrawing();
   static MainSceneObjects BuildGame(engine::Engine& engine);
   // The play core alone: camera, borders, plane, start circle, templates, managers. Tests of
   // the plane and circles place their own field on it.
@@ -107,6 +111,10 @@ class MainScene {
   static constexpr float kStartWallsTop = -2;
   // Backgrounds: 7.2 x 12.8 units at scale 1, drawn large enough to fill the view while it shakes.
   static constexpr float kBackgroundScale = 1.3f;
+  static constexpr float kBackgroundPixelsPerUnit = 100;  // as the images are loaded
+  // The size the advert cards and backgrounds are drawn for.
+  static constexpr float kReferenceWidth = 720;
+  static constexpr float kReferenceHeight = 1280;
   // An interstitial after every third finished game (the first after the fourth).
   static constexpr int kShowAdAfterPlays = 3;
   // Canvas units of the 720x1280 reference.

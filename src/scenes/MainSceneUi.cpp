@@ -17,10 +17,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "play/ArrowController.h"
-#include "play/BaseEffect.h"
+#include "screens/BaseEffect.h"
 #include "play/GameManager.h"
 #include "progress/GameData.h"
 #include "scenes/MainScene.h"
+#include "scenes/RankPanel.h"
 #include "scenes/ReviveOfferPanel.h"
 #include "screens/EffectController.h"
 #include "screens/RewindAnimatorOnEnable.h"
@@ -243,6 +244,9 @@ void BuildGameOver(engine::Engine& e, GameObject* canvas, UIController* ui) {
   ui->currentScoreText = Label(e, "currentScoreText", block, {0, 35}, {560, 80}, 56, "")->Self<engine::Text>();
   ui->currentProgressText = Label(e, "currentProgressText", block, {0, -50}, {560, 70}, 44, "")->Self<engine::Text>();
   engine::Text* rank = Label(e, "curentRankText", block, {0, -130}, {560, 70}, 44, "", kTextSoft);
+  // The rank line opens the rank list too.
+  rank->raycastTarget = true;
+  Bind(rank->gameObject()->AddComponent<engine::Button>(), ui, &UIController::OnClickRank);
   rank->gameObject()->SetActive(false);
   ui->curentRankText = rank->Self<engine::Text>();
   engine::Text* unlock = Label(e, "unlock_info_text", block, {0, -215}, {560, 70}, 44, "");
@@ -285,7 +289,7 @@ void BuildTopButtons(engine::Engine& e, GameObject* canvas, UIController* ui) {
   ui->ship_btn = ship->Self<engine::Button>();
   engine::Button* rank = RoundButton(e, "rank_btn", row, kCentre, {285, 0}, 100, "ui/rank.png", kCool);
   Bind(rank, ui, &UIController::OnClickRank);
-  // Nothing brings a rank list yet, so the button starts hidden as after a failed refresh.
+  // Hidden until the refresh after a game brings a fresh rank list.
   rank->transform().SetLocalScale({0, 0, 0});
   ui->rank_btn = rank->Self<engine::Button>();
 }
@@ -440,6 +444,7 @@ MainSceneUiObjects MainSceneUi::Build(engine::Engine& e, GameObject* camera) {
   BuildTopButtons(e, canvas, ui);
   BuildPause(e, canvas, ui);
   BuildSelect(e, canvas, ui);
+  ui->RankScreen = RankPanel::Build(e, canvas)->Self();
   ui->AdsScreen = ReviveOfferPanel::Build(e, canvas)->Self();
 
   if (camera) out.effects = AddColourEffects(camera);

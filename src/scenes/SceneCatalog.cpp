@@ -8,6 +8,8 @@
 #include "play/GameRecorder.h"
 #include "play/ScoreManager.h"
 #include "progress/GameData.h"
+#include "screens/UIController.h"
+#include "vrellib/RankList.h"
 #include "scenes/DemoScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/sandbox/SandboxScenes.h"
@@ -56,6 +58,11 @@ bool SceneCatalog::Start(engine::Application& app, const LaunchOptions& options)
     report["revives_landed"] = *revivesLanded;
     report["best_score"] = vrel::GameIO::GetInt(ScoreManager::_bestScore, 0);
     report["progress"] = vrel::GameIO::GetInt(GameData::progress_key, 0);
+    // The world rank: null while no rank list arrived in this run.
+    auto list = GameData::rank_info ? vrel::RankList::Parse(*GameData::rank_info) : std::nullopt;
+    UIController* ui = UIController::Instance();
+    report["rank"] = list && ui ? nlohmann::json(ui->now_rank) : nlohmann::json(nullptr);
+    report["rank_list_size"] = list ? nlohmann::json(list->size()) : nlohmann::json(nullptr);
   });
   return app.engine().LoadScene(options.scene.empty() ? MainScene::kName : options.scene);
 }

@@ -4,7 +4,7 @@
 
 #include "engine/gfx/Material.h"
 #include "engine/gfx/Shader.h"
-#include "play/BaseEffect.h"
+#include "screens/BaseEffect.h"
 
 namespace orbit {
 

@@ -208,9 +208,7 @@ void UIController::ShowGameFinishedScreen() {
   SetActive(curentRankText, can_show_rank);
 
   if (engine::Button* rank = rank_btn.Get()) rank->transform().SetLocalScale({0, 0, 0});
-  // The score upload and the rank refresh that would bring the rank button back come with
-  // the online rank service; until then the button stays at scale 0.
-  engine::Log("rank: upload not in this build, rank button stays hidden; score:" + std::to_string(CurrentScore()));
+  RefreshRank(CurrentScore());
 
   // A new count replaces one still running from the game before, so the two never
   // write the same lines in turn.
@@ -270,6 +268,11 @@ engine::Routine UIController::ShowCurrentScore(int points) {
   Show(currentProgressText, ProgressLine(target));
 }
 
+bool UIController::PauseScreenClosed() const {
+  engine::GameObject* panel = pausedScreen.Get();
+  return panel && !panel->activeSelf();
+}
+
 void UIController::ShowPauseScreen() {
   SetActive(mainScreenUI, false);
   SetActive(hud, false);
@@ -306,14 +309,13 @@ void UIController::OnFaceBook() { vrel::Utilities::OpenSocialPage(); }
 
 void UIController::OnRank() {}
 
-// The goals and rank list panels come with their own screens; until then a press says so.
+// The goals panel comes with its own screen; until then a press says so.
 void UIController::OnAchive() {
   if (!AcheScreen) engine::Log("goals: no goals panel in this build");
   SetActive(AcheScreen, true);
 }
 
 void UIController::OnClickRank() {
-  if (!RankScreen) engine::Log("rank: no rank list panel in this build");
   SetActive(RankScreen, true);
 }
 

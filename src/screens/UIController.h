@@ -7,12 +7,17 @@
 //   UIControllerReviveOffer.cpp  the revive offer and its count-down
 //   UIControllerRank.cpp         rank queries and the live rank badge
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/gfx/Sprite.h"
 #include "play/GameManager.h"
+#include "play/GameScreens.h"
+#include "vrellib/RankList.h"
 #include "vrellib/Singleton.h"
 
 namespace engine {
@@ -25,10 +30,10 @@ class Text;
 
 namespace orbit {
 
-class UIController : public vrel::Singleton<UIController> {
+class UIController : public vrel::Singleton<UIController>, public GameScreens {
   ENGINE_COMPONENT(UIController)
  public:
-  using Action = std::function<void()>;
+  using Action = GameScreens::Action;
   // The mark on the plane button and the effect tile in force.
   static constexpr const char* kCheckmarkName = "Checkmark";
 
@@ -68,11 +73,12 @@ class UIController : public vrel::Singleton<UIController> {
   int now_rank = 100;
 
   // Screen flow (UIController.cpp).
-  void StartGame();
+  void StartGame() override;
   void UpdateUI(GameManager::State gameState);
   void ShowMainScreen();
   void ShowGameFinishedScreen();
-  void ShowPauseScreen();
+  void ShowPauseScreen() override;
+  bool PauseScreenClosed() const override;
   void ResumeGame();
   engine::Routine ShowCurrentScore(int score);
   void PlayButtonPressed();
@@ -95,12 +101,20 @@ class UIController : public vrel::Singleton<UIController> {
   void MarkChoices();
 
   // Revive offer (UIControllerReviveOffer.cpp).
-  void TootleAdsScreen(bool flag, Action watch_ads_call, Action no_call);
+  void TootleAdsScreen(bool flag, Action watch_ads_call, Action no_call) override;
   engine::Routine CountDown(Action callback);
 
-  // Rank (UIControllerRank.cpp).
+  // Rank (UIControllerRank.cpp). The live rank counts at most this many places; 100
+  // means "not in the list".
+  static constexpr int kRankPlaces = 100;
+  static constexpr float kRankButtonGrowSeconds = 0.3f;
   void GetRank();
   void UpdateRank();
+  // The rank list handler: keeps the body for the live rank and the rank panel.
+  void OnRankInfo(const std::string& body);
+  // The refresh after a game: the score upload, then the query that fills the library's
+  // store, then rank_btn grows. Only the latest refresh grows it.
+  void RefreshRank(int points);
 
   void Start() override;
   void Update() override;
@@ -117,6 +131,11 @@ class UIController : public vrel::Singleton<UIController> {
   void OnCloseAds();
   void OnAdsClosed();
   ReviveOffer reviveOffer_;
+  // The rank list as last parsed, and the text it came from: parsed again only on change.
+  const std::optional<std::vector<vrel::RankList::Entry>>& RankEntries();
+  std::optional<std::string> rankParsedFrom_;
+  std::optional<std::vector<vrel::RankList::Entry>> rankEntries_;
+  int rankRefresh_ = 0;
 };
 
 }  // namespace orbit

@@ -1,23 +1,89 @@
-// The rank queries of UIController and the live rank badge of the HUD.
-// The rank service is not in this build yet: no query is made, so no rank list ever
-// arrives, can_show_rank stays false, the HUD badge stays hidden and now_rank keeps 100.
-#include "engine/core/Engine.h"
+// The rank queries of UIController, the live rank badge of the HUD and the refresh of the
+// rank list after a game.
+#include <algorithm>
+
 #include "engine/core/Log.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "play/ScoreManager.h"
+#include "progress/GameData.h"
 #include "screens/UIController.h"
+#include "services/RankAddress.h"
+#include "vrellib/Helper.h"
 
 namespace orbit {
+namespace {
+
+// The list goes to the log with the handler's line; a hostile server's long answer does not.
+constexpr size_t kLoggedListBytes = 1024;
+
+}  // namespace
 
 void UIController::GetRank() {
   can_show_rank = false;
-  engine::Log("rank: no rank service in this build, no query");
+  std::optional<std::string> url = RankAddress::QueryUrl();
+  if (!url) return;
+  StartCoroutine(vrel::Helper::GetRankInfo(*url, RankAddress::kLevel, [self = Self<UIController>()](const std::string& body) {
+    if (UIController* ui = self.Get()) ui->OnRankInfo(body);
+  }));
+}
+
+void UIController::OnRankInfo(const std::string& body) {
+  GameData::rank_info = body;
+  engine::Log("GameData.rank_info:" +
+              (body.size() > kLoggedListBytes ? body.substr(0, kLoggedListBytes) + "..." : body));
+  can_show_rank = true;
+  UpdateRank();
+}
+
+const std::optional<std::vector<vrel::RankList::Entry>>& UIController::RankEntries() {
+  if (rankParsedFrom_ != GameData::rank_info) {
+    rankParsedFrom_ = GameData::rank_info;
+    rankEntries_ = GameData::rank_info ? vrel::RankList::Parse(*GameData::rank_info, kRankPlaces) : std::nullopt;
+  }
+  return rankEntries_;
 }
 
 void UIController::UpdateRank() {
-  if (can_show_rank) return;
   engine::Text* info = hud_rank_info.Get();
   engine::Transform* badge = info ? info->transform().parent() : nullptr;
-  if (badge) badge->gameObject()->SetActive(false);
+  if (!can_show_rank) {
+    if (badge) badge->gameObject()->SetActive(false);
+    return;
+  }
+  const std::optional<std::vector<vrel::RankList::Entry>>& entries = RankEntries();
+  if (!entries) return;
+  ScoreManager* scores = ScoreManager::Instance();
+  const int points = scores ? scores->CurrentScore() : 0;
+  // A tie takes the better place; below every entry (or an empty list) is 100.
+  now_rank = kRankPlaces;
+  for (size_t i = 0; i < entries->size(); ++i) {
+    if (points >= (*entries)[i].score) {
+      now_rank = static_cast<int>(i) + 1;
+      break;
+    }
+  }
+  if (info) info->text = std::to_string(now_rank);
+  if (badge) badge->gameObject()->SetActive(true);
+}
+
+void UIController::RefreshRank(int points) {
+  const int refresh = ++rankRefresh_;
+  std::optional<std::string> upload = RankAddress::UploadUrl();
+  std::optional<std::string> query = RankAddress::QueryUrl();
+  if (!upload || !query) return;
+  auto grow = [self = Self<UIController>(), refresh] {
+    UIController* ui = self.Get();
+    if (!ui || refresh != ui->rankRefresh_) return;
+    if (engine::Button* rank = ui->rank_btn.Get())
+      engine::Tweens::Scale(rank->gameObject(), 1.f, kRankButtonGrowSeconds);
+  };
+  StartCoroutine(vrel::Helper::UpLoadRank(*upload, RankAddress::kLevel, points,
+                                          [self = Self<UIController>(), query = *query, grow] {
+                                            if (UIController* ui = self.Get())
+                                              ui->StartCoroutine(vrel::Helper::GetRankInfo(query, RankAddress::kLevel, grow));
+                                          }));
 }
 
 }  // namespace orbit

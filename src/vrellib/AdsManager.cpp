@@ -27,14 +27,7 @@ void CopyId(const std::string& from, std::string& to, const char* field) {
 AdsManager::AdsManager() = default;
 AdsManager::~AdsManager() = default;
 
-AdsManager* AdsManager::GetInstance() {
-  AdsManager* manager = Instance();
-  if (!manager->initialised_) {
-    manager->initialised_ = true;
-    manager->Init();
-  }
-  return manager;
-}
+AdsManager* AdsManager::GetInstance() { return InitialisedInstance(); }
 
 bool AdsManager::AdsOff() {
   const AppInfo* info = AppInfo::Get();

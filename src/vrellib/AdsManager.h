@@ -85,7 +85,6 @@ class AdsManager : public NormalSingleton<AdsManager> {
   int64_t last_show_vedio_timestamp = 0;
   // Tells "no video yet" from a video started at second 0, so the first is never held back.
   bool vedioShown_ = false;
-  bool initialised_ = false;
   // Notifications of dropped interstitials still arrive; they find this gone after a reset.
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

@@ -7,14 +7,7 @@
 
 namespace vrel {
 
-AnalyticsManager* AnalyticsManager::GetInstance() {
-  AnalyticsManager* manager = Instance();
-  if (!manager->initialised_) {
-    manager->initialised_ = true;
-    manager->Init();
-  }
-  return manager;
-}
+AnalyticsManager* AnalyticsManager::GetInstance() { return InitialisedInstance(); }
 
 void AnalyticsManager::Init() { Log("GameStart:" + StoreName()); }
 

@@ -22,8 +22,6 @@ class AnalyticsManager : public NormalSingleton<AnalyticsManager> {
 
   static std::string StoreName();
 
- private:
-  bool initialised_ = false;
 };
 
 }  // namespace vrel

@@ -97,6 +97,7 @@ std::optional<AppInfo> AppInfo::FromText(const std::string& text) {
   Read(j, "amazon_host", a.amazonHost);
   Read(j, "taptap_host", a.taptapHost);
   Read(j, "facebook_link", a.facebookLink);
+  Read(j, "rank_server", a.rank_server);
   return a;
 }
 

@@ -32,6 +32,8 @@ class AppInfo {
   std::string amazonHost = "www.amazon.com";
   std::string taptapHost = "www.taptap.com";
   std::string facebookLink = "https://www.facebook.com/orbitleapgames";
+  // Scheme and host of the rank server, ending in "/"; empty: this build has none.
+  std::string rank_server;
 
   // The record of this run: read on first use from the services' "AppInfo" resource (its
   // warnings logged then), the same record after; none when the build has no such resource

@@ -17,6 +17,10 @@ class CircleEffect : public BaseEffect {
   void Act(float time, float final_value, std::function<void()> callback, std::optional<engine::Ease> ease);
 
   void Start() override;
+  // Open wide enough to keep every pixel, the pass would copy the picture: it is left out.
+  bool WantsRenderImage() const override;
+  // The disc covers the screen of this aspect (width / height) from corner to corner.
+  bool ShowsWholePicture(float aspect) const;
 
  protected:
   void SetProperties(engine::Material& mat) override;

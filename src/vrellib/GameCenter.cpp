@@ -11,14 +11,7 @@ engine::IGameServices* Services() { return engine::Services::Current().gameServi
 
 }  // namespace
 
-GameCenter* GameCenter::Instance() {
-  GameCenter* center = NormalSingleton<GameCenter>::Instance();
-  if (!center->initialised_) {
-    center->initialised_ = true;
-    center->Init();
-  }
-  return center;
-}
+GameCenter* GameCenter::Instance() { return InitialisedInstance(); }
 
 bool GameCenter::HasLogin() const {
   engine::IGameServices* s = Services();

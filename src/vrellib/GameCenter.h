@@ -22,8 +22,6 @@ class GameCenter : public NormalSingleton<GameCenter> {
   // Reports 100 percent for the achievement, which unlocks it; callback may be empty.
   void ReportProgress(std::string id, std::function<void(bool)> callback);
 
- private:
-  bool initialised_ = false;
 };
 
 }  // namespace vrel

@@ -16,14 +16,7 @@ std::tm SystemUtcNow() {
 
 }  // namespace
 
-GameData* GameData::GetInstance() {
-  GameData* data = Instance();
-  if (!data->initialised_) {
-    data->initialised_ = true;
-    data->Init();
-  }
-  return data;
-}
+GameData* GameData::GetInstance() { return InitialisedInstance(); }
 
 void GameData::Init() {
   user_id_ = LoadUserId();

@@ -44,7 +44,6 @@ class GameData : public NormalSingleton<GameData> {
   static std::string LoadUserId();
 
  private:
-  bool initialised_ = false;
   bool is_need_help_ = false;
   int show_ads_times_in_level_ = 0;
   std::string user_id_;

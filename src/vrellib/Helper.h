@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -114,6 +115,27 @@ class Helper {
   static bool CreateDirectoryOnPath(const std::string& fileName);
   // Whether filePath is an absolute path inside the writable folder.
   static bool IsInWritableFolder(const std::string& filePath);
+
+  // The rank server's two requests. Each ends silently on success's absence: a request
+  // that fails, or a query whose answer holds no rank list, logs one line and skips the
+  // callback. Form fields go in the order given.
+  using RankFields = std::vector<std::pair<std::string, std::string>>;
+  static engine::Routine UpLoadRank(std::string upload_url, RankFields data, std::function<void()> callback);
+  // Fields id (the player id), score, level; logs " score:" + score + " level:" + level.
+  static engine::Routine UpLoadRank(std::string upload_url, int level, int score, std::function<void()> callback);
+  // The same without the log line; time is not sent.
+  static engine::Routine UpLoadRank(std::string upload_url, int level, int score, int time,
+                                    std::function<void()> callback);
+  // GET of get_rank_url + "?level=" + level (the query path ends in "?" itself, so the URL
+  // holds two in a row); callback_ gets the body.
+  static engine::Routine GetRankInfo(std::string get_rank_url, int level,
+                                     std::function<void(const std::string&)> callback_);
+  // The same, storing the body in GameData::rank_info before callback_ runs.
+  static engine::Routine GetRankInfo(std::string get_rank_url, int level, std::function<void()> callback_);
+  // GET of get_rank_url as it is.
+  static engine::Routine GetRankInfo(std::string get_rank_url, std::function<void(const std::string&)> callback);
+  // get_rank_url formatted with "{0}?level={1}".
+  static std::string RankQueryUrl(std::string_view get_rank_url, int level);
 
   // Text fitting: str with a line break after the last word that still fits the width of
   // text's rectangle, line after line; full lines keep the space after their last word. A

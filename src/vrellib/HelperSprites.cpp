@@ -1,5 +1,8 @@
 #include "vrellib/Helper.h"
 
+#include <string>
+#include <utility>
+
 #include "engine/render/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/services/Services.h"
@@ -47,6 +50,47 @@ engine::Sprite MakeSprite(const std::string& url) { return engine::Assets::LoadS
 
 void CacheLoaded(const std::string& url) { TextureCache::GetInstance()->AddSprite(url, MakeSprite(url)); }
 
+// Shows the loaded image on the target and caches it.
+template <class Target>
+void ShowAndCache(Target& target, const std::string& url) {
+  target.sprite = MakeSprite(url);
+  // Another load may have cached the key while this one waited.
+  TextureCache* cache = TextureCache::GetInstance();
+  if (!cache->IsContains(url)) cache->AddSprite(url, target.sprite);
+}
+
+// How the log lines name a target.
+struct TargetWords {
+  const char* withArticle;
+  const char* bare;
+};
+
+// Both ChangeSpriteAsny: a cached key is set at once and the callback never runs; otherwise
+// the file is read, `loaded` puts it on a target still alive, and the callback runs.
+template <class Target, class Loaded>
+engine::Routine ChangeSpriteOf(std::string url, Target* sp, TargetWords words, Loaded loaded,
+                               std::function<void()> callBack) {
+  if (!sp) {
+    engine::LogError(std::string("Helper ChangeSpriteAsny without ") + words.withArticle + " for " + url);
+    co_return;
+  }
+  engine::Ref<Target> target = sp->template Self<Target>();
+  TextureCache* cache = TextureCache::GetInstance();
+  if (cache->IsContains(url)) {
+    sp->sprite = cache->GetSprite(url);
+    co_await engine::WaitForEndOfFrame{};
+    co_return;
+  }
+  ImageRequest request(url);
+  if (request.Pending()) co_await request.Wait();
+  if (!target) {
+    engine::LogWarning(std::string("Helper ChangeSpriteAsny ") + words.bare + " gone before " + url);
+    co_return;
+  }
+  loaded(*target, url);
+  if (callBack) callBack();
+}
+
 }  // namespace
 
 engine::Routine Helper::LoadSpriteAsny(std::string url, std::function<void()> callback) {
@@ -69,56 +113,17 @@ engine::Routine Helper::LoadSpritesAsny(std::vector<std::string> urls, std::func
 }
 
 engine::Routine Helper::ChangeSpriteAsny(std::string url, engine::SpriteRenderer* sp, std::function<void()> callBack) {
-  if (!sp) {
-    engine::LogError("Helper ChangeSpriteAsny without a renderer for " + url);
-    co_return;
-  }
-  engine::Ref<engine::SpriteRenderer> renderer = sp->Self<engine::SpriteRenderer>();
-  TextureCache* cache = TextureCache::GetInstance();
-  if (cache->IsContains(url)) {
-    sp->sprite = cache->GetSprite(url);
-    co_await engine::WaitForEndOfFrame{};
-    co_return;
-  }
-  ImageRequest request(url);
-  if (request.Pending()) co_await request.Wait();
-  if (!renderer) {
-    engine::LogWarning("Helper ChangeSpriteAsny renderer gone before " + url);
-    co_return;
-  }
-  renderer->sprite = MakeSprite(url);
-  // Another load may have cached the key while this one waited.
-  cache = TextureCache::GetInstance();
-  if (!cache->IsContains(url)) cache->AddSprite(url, renderer->sprite);
-  if (callBack) callBack();
+  return ChangeSpriteOf(std::move(url), sp, {"a renderer", "renderer"}, ShowAndCache<engine::SpriteRenderer>,
+                        std::move(callBack));
 }
 
 engine::Routine Helper::ChangeSpriteAsny(std::string url, engine::UiImage* sp, int index,
                                          std::function<void()> callBack) {
-  if (!sp) {
-    engine::LogError("Helper ChangeSpriteAsny without an image for " + url);
-    co_return;
-  }
-  engine::Ref<engine::UiImage> image = sp->Self<engine::UiImage>();
-  TextureCache* cache = TextureCache::GetInstance();
-  if (cache->IsContains(url)) {
-    sp->sprite = cache->GetSprite(url);
-    co_await engine::WaitForEndOfFrame{};
-    co_return;
-  }
-  ImageRequest request(url);
-  if (request.Pending()) co_await request.Wait();
-  if (!image) {
-    engine::LogWarning("Helper ChangeSpriteAsny image gone before " + url);
-    co_return;
-  }
-  image->sprite = engine::Sprite{};
-  if (index == 0) {
-    image->sprite = MakeSprite(url);
-    cache = TextureCache::GetInstance();
-    if (!cache->IsContains(url)) cache->AddSprite(url, image->sprite);
-  }
-  if (callBack) callBack();
+  auto showFirstOnly = [index](engine::UiImage& image, const std::string& key) {
+    image.sprite = engine::Sprite{};
+    if (index == 0) ShowAndCache(image, key);
+  };
+  return ChangeSpriteOf(std::move(url), sp, {"an image", "image"}, showFirstOnly, std::move(callBack));
 }
 
 std::string Helper::FormatKey(std::string_view formatUrl, int number) {

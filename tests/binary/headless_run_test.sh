@@ -6,15 +6,27 @@ bin=$1
 scene=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-args=(--headless --frames 120 --fixed-dt 0.0166667 --screenshot "$work/out.png" --report --data-dir "$work/data")
+args=(--headless --frames 120 --fixed-dt 0.0166667 --screenshot "$work/out.png" --report --data-dir "$work/data"
+      --frame-log "$work/frames.log")
 [ -n "$scene" ] && args+=(--scene "$scene")
 "$bin" "${args[@]}" >"$work/stdout" 2>"$work/stderr" || { echo "exit code $?"; tail -20 "$work/stderr"; exit 1; }
 report=$(grep '^{' "$work/stdout" | tail -1)
-python3 - "$work/out.png" "$report" <<'PY'
+python3 - "$work/out.png" "$report" "$work/frames.log" <<'PY'
 import json, struct, sys, zlib
-path, line = sys.argv[1], sys.argv[2]
+path, line, log = sys.argv[1], sys.argv[2], sys.argv[3]
 rep = json.loads(line)
 assert rep["frames"] == 120, rep
+# Memory and what is alive on the GPU at exit.
+assert rep["rss_mb"] > 0 and rep["textures"] > 0 and rep["texture_mb"] > 0, rep
+assert rep["render_targets"] >= 0 and rep["render_target_mb"] >= 0, rep
+# The frame log: a header, then one line per frame with its time, screens drawn, peak memory
+# and notes; the first frame loaded the scene and its textures.
+lines = open(log).read().splitlines()
+assert lines[0].startswith("#"), lines[0]
+frames = [l.split(" ", 4) for l in lines[1:]]
+assert [int(f[0]) for f in frames] == list(range(1, 121)), [f[0] for f in frames][:5]
+assert all(float(f[1]) >= 0 and float(f[2]) > 0 and float(f[3]) > 0 for f in frames), frames[:3]
+assert "scene " in frames[0][4] and "texture " in frames[0][4], frames[0][4][:200]
 for k in ("frame_ms_p50", "frame_ms_p95", "frame_ms_p99"):
     assert rep[k] >= 0, (k, rep)
 data = open(path, "rb").read()

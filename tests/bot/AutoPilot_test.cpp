@@ -185,7 +185,7 @@ TEST_F(AutoPilotTest, AWatchTapThatBringsNoAdvertIsDeclinedAfterTheTimeout) {
   h.RunFrames(2, kDt);
   ASSERT_EQ(State(), GameManager::State::Playing);
   scene.arrow->SetArrowState(orbit::ArrowController::State::DEAD);
-  ASSERT_TRUE(Until([this] { return offer->activeInHierarchy(); }, orbit::ArrowController::kReviveDecisionDelay + 2));
+  ASSERT_TRUE(Until([this] { return offer->activeInHierarchy(); }, orbit::CrashAndRevive::kReviveDecisionDelay + 2));
   // From here every video show fails: the offer waits for an advert that never closes.
   engine::AdsConfig failing = adverts().config();
   failing.mode = engine::AdsMode::Fail;

@@ -40,11 +40,11 @@ constexpr float kTwoPi = 6.2831853f;
 
 // The real main scene, stepped in frames of one physics step each, so the frame in which
 // a contact happens is known exactly.
-class ArrowTest : public playtest::PlayTest {
+class ArrowControllerTest : public playtest::PlayTest {
  protected:
   static constexpr float kStep = 0.02f;
 
-  explicit ArrowTest(std::string assets = playtest::AssetsDir()) : PlayTest(std::move(assets)) {}
+  explicit ArrowControllerTest(std::string assets = playtest::AssetsDir()) : PlayTest(std::move(assets)) {}
 
   void SetUp() override {
     h.engine().RegisterScene(MainScene::kName, [this](engine::Engine& e) { scene = MainScene::Populate(e); });
@@ -97,7 +97,7 @@ class ArrowTest : public playtest::PlayTest {
   Vector2 contactPosition{};
 };
 
-TEST_F(ArrowTest, ThePlaneAtRestOnTheStartCircleLandsAndRidesClockwise) {
+TEST_F(ArrowControllerTest, ThePlaneAtRestOnTheStartCircleLandsAndRidesClockwise) {
   Frames(1);
   ASSERT_EQ(arrow->circle.Get(), scene.startCircle);
   EXPECT_EQ(arrow->ArrowState(), ArrowState::ON_CIRCLE);
@@ -110,7 +110,7 @@ TEST_F(ArrowTest, ThePlaneAtRestOnTheStartCircleLandsAndRidesClockwise) {
   EXPECT_LT(Pos().x, 0);  // clockwise from the bottom is to the left
 }
 
-TEST_F(ArrowTest, OneFullTurnEveryRotationDurationOfGameTime) {
+TEST_F(ArrowControllerTest, OneFullTurnEveryRotationDurationOfGameTime) {
   Frames(100);  // the smoothed frame time has settled
   struct Case {
     int skin;
@@ -131,7 +131,7 @@ TEST_F(ArrowTest, OneFullTurnEveryRotationDurationOfGameTime) {
   }
 }
 
-TEST_F(ArrowTest, RidesAtTheRadiusLessTheBorderWidthAndPointsAlongItsPath) {
+TEST_F(ArrowControllerTest, RidesAtTheRadiusLessTheBorderWidthAndPointsAlongItsPath) {
   Frames(40);
   Vector2 centre = scene.startCircle->transform().position().xy();
   float r = scene.startCircle->Radius();
@@ -142,7 +142,7 @@ TEST_F(ArrowTest, RidesAtTheRadiusLessTheBorderWidthAndPointsAlongItsPath) {
   EXPECT_LT(Cross(Pos() - centre, nose), 0);                 // clockwise
 }
 
-TEST_F(ArrowTest, LaunchLeavesAlongTheTangentInTheSenseOfTravel) {
+TEST_F(ArrowControllerTest, LaunchLeavesAlongTheTangentInTheSenseOfTravel) {
   // Clockwise on the start circle.
   Frames(30);
   Vector2 centre = scene.startCircle->transform().position().xy();
@@ -174,7 +174,7 @@ TEST_F(ArrowTest, LaunchLeavesAlongTheTangentInTheSenseOfTravel) {
   EXPECT_NEAR(Vector2::Dot(v.Normalized(), arrow->transform().up().xy()), 1, 1e-4);
 }
 
-TEST_F(ArrowTest, LandingOnTheLowerHalfStartsAtTheContactAndOnTheUpperHalfAtItsMirror) {
+TEST_F(ArrowControllerTest, LandingOnTheLowerHalfStartsAtTheContactAndOnTheUpperHalfAtItsMirror) {
   struct Case {
     const char* what;
     Vector3 from;
@@ -209,7 +209,7 @@ TEST_F(ArrowTest, LandingOnTheLowerHalfStartsAtTheContactAndOnTheUpperHalfAtItsM
   }
 }
 
-TEST_F(ArrowTest, ATapInTheFrameOfALandingIsIgnored) {
+TEST_F(ArrowControllerTest, ATapInTheFrameOfALandingIsIgnored) {
   Frames(1);
   FlyFrom({0, 2, 0}, {0, 15});
   Frames(1);
@@ -224,7 +224,7 @@ TEST_F(ArrowTest, ATapInTheFrameOfALandingIsIgnored) {
   EXPECT_EQ(arrow->ArrowState(), ArrowState::ON_CIRCLE);
 }
 
-TEST_F(ArrowTest, ATapInFlightLaunchesAgainAndRestartsTheRecord) {
+TEST_F(ArrowControllerTest, ATapInFlightLaunchesAgainAndRestartsTheRecord) {
   Frames(10);
   Tap();
   Frames(1);
@@ -244,7 +244,7 @@ TEST_F(ArrowTest, ATapInFlightLaunchesAgainAndRestartsTheRecord) {
   }
 }
 
-TEST_F(ArrowTest, TheRecordStopsAtALanding) {
+TEST_F(ArrowControllerTest, TheRecordStopsAtALanding) {
   Frames(10);
   Tap();
   Frames(1);
@@ -258,7 +258,7 @@ TEST_F(ArrowTest, TheRecordStopsAtALanding) {
   EXPECT_EQ(arrow->photo_stack.size(), recorded);
 }
 
-TEST_F(ArrowTest, ARidingPlanePassesSpikesUnharmed) {
+TEST_F(ArrowControllerTest, ARidingPlanePassesSpikesUnharmed) {
   // A spike on the start circle's left rim, right in the orbit's path.
   engine::GameObject* spike = h.engine().Instantiate(scene.spikeTemplate->gameObject(), Vector3{-1.2f, -5.79f, 0}, Vector3{});
   spike->transform().SetLocalScale({0.5f, 0.5f, 1});
@@ -270,7 +270,7 @@ TEST_F(ArrowTest, ARidingPlanePassesSpikesUnharmed) {
   EXPECT_EQ(crashes, 0);
 }
 
-TEST_F(ArrowTest, AnObstacleKillsAFlyingPlane) {
+TEST_F(ArrowControllerTest, AnObstacleKillsAFlyingPlane) {
   h.engine().Instantiate(scene.spikeTemplate->gameObject(), Vector3{3, 3, 0}, Vector3{});
   Frames(1);
   FlyFrom({3, 0, 0}, {0, 15});
@@ -294,7 +294,7 @@ struct FieldCase {
   bool crashes;
 };
 
-TEST_F(ArrowTest, AFlyingPlaneThatLeftThePlayFieldCrashes) {
+TEST_F(ArrowControllerTest, AFlyingPlaneThatLeftThePlayFieldCrashes) {
   const float wall = MainScene::kWallX;
   const float view = MainScene::kOrthographicSize;
   const float margin = ArrowController::kFieldMargin;
@@ -329,7 +329,7 @@ TEST_F(ArrowTest, AFlyingPlaneThatLeftThePlayFieldCrashes) {
   EXPECT_EQ(arrow->ArrowState(), ArrowState::ON_CIRCLE);
 }
 
-TEST_F(ArrowTest, ALongFlightKeepsItsLaunchInABoundedRecord) {
+TEST_F(ArrowControllerTest, ALongFlightKeepsItsLaunchInABoundedRecord) {
   Frames(1);
   FlyFrom({0, 0, 0}, {0, 0});
   arrow->col2D->SetEnabled(false);
@@ -350,7 +350,7 @@ TEST_F(ArrowTest, ALongFlightKeepsItsLaunchInABoundedRecord) {
   EXPECT_NEAR(record.back().position.x, Pos().x, 16 * kStep * 0.001f + 1e-5f);
 }
 
-TEST_F(ArrowTest, BorderContactsArmThenSetOutOfBorder) {
+TEST_F(ArrowControllerTest, BorderContactsArmThenSetOutOfBorder) {
   // After a landing, the first border contact sets the flag.
   Frames(1);
   ASSERT_EQ(arrow->outOfBorder, std::optional<bool>(false));
@@ -369,7 +369,7 @@ TEST_F(ArrowTest, BorderContactsArmThenSetOutOfBorder) {
   EXPECT_EQ(arrow->outOfBorder, std::optional<bool>(true));
 }
 
-TEST_F(ArrowTest, ResetPutsThePlaneAndCameraBackForANewGame) {
+TEST_F(ArrowControllerTest, ResetPutsThePlaneAndCameraBackForANewGame) {
   Frames(10);
   Tap();
   Frames(20);
@@ -386,7 +386,7 @@ TEST_F(ArrowTest, ResetPutsThePlaneAndCameraBackForANewGame) {
   EXPECT_EQ(arrow->circle.Get(), scene.startCircle);
 }
 
-TEST_F(ArrowTest, ATapRightAfterAResetGoesStraightUp) {
+TEST_F(ArrowControllerTest, ATapRightAfterAResetGoesStraightUp) {
   Frames(1);
   FlyFrom({-3, 2, 0}, {0, 15});
   Frames(1);
@@ -399,7 +399,7 @@ TEST_F(ArrowTest, ATapRightAfterAResetGoesStraightUp) {
   EXPECT_NEAR(arrow->rb->velocity().y, arrow->linearVelocity, 1e-5);
 }
 
-TEST_F(ArrowTest, TheSkinTableSetsTheFlightValues) {
+TEST_F(ArrowControllerTest, TheSkinTableSetsTheFlightValues) {
   struct Case {
     int id;
     float duration, speed;
@@ -422,7 +422,7 @@ TEST_F(ArrowTest, TheSkinTableSetsTheFlightValues) {
   }
 }
 
-TEST_F(ArrowTest, AStoredPlaneChoiceOutsideTheSkinsFallsBackToTheFirstPlane) {
+TEST_F(ArrowControllerTest, AStoredPlaneChoiceOutsideTheSkinsFallsBackToTheFirstPlane) {
   struct Case {
     const char* what;
     void (*store)(engine::Settings&);
@@ -447,7 +447,7 @@ TEST_F(ArrowTest, AStoredPlaneChoiceOutsideTheSkinsFallsBackToTheFirstPlane) {
   }
 }
 
-TEST_F(ArrowTest, NothingMovesAtTimeScaleZero) {
+TEST_F(ArrowControllerTest, NothingMovesAtTimeScaleZero) {
   Frames(20);
   Vector2 riding = Pos();
   engine::Time::SetTimeScale(0);
@@ -465,7 +465,7 @@ TEST_F(ArrowTest, NothingMovesAtTimeScaleZero) {
   EXPECT_NE(Pos(), flying);
 }
 
-TEST_F(ArrowTest, ALandingCountsTheScoreUpToItsHeight) {
+TEST_F(ArrowControllerTest, ALandingCountsTheScoreUpToItsHeight) {
   Frames(1);
   CircleController* circle = MainScene::PlaceCircle(h.engine(), scene.circleTemplates[0], 3, 2);
   FlyFrom({3.3f, -1, 0}, {0, 15});
@@ -477,7 +477,7 @@ TEST_F(ArrowTest, ALandingCountsTheScoreUpToItsHeight) {
   EXPECT_EQ(scene.scoreText->text, std::to_string(height));
 }
 
-TEST_F(ArrowTest, ATapOnAButtonNeverLaunches) {
+TEST_F(ArrowControllerTest, ATapOnAButtonNeverLaunches) {
   // A button on the scene's canvas at the bottom left: canvas units 0..200 x 0..200, which
   // on the 720x1280 screen are the same pixels.
   engine::GameObject* canvas = h.engine().Find("Canvas");
@@ -503,7 +503,7 @@ TEST_F(ArrowTest, ATapOnAButtonNeverLaunches) {
   EXPECT_EQ(arrow->ArrowState(), ArrowState::JUMPING);
 }
 
-TEST_F(ArrowTest, ALandedCircleFadesAndTheStartCircleNever) {
+TEST_F(ArrowControllerTest, ALandedCircleFadesAndTheStartCircleNever) {
   Frames(1);
   auto* startImage = scene.startCircle->circleImage.Get();
   Frames(50);
@@ -525,9 +525,9 @@ TEST_F(ArrowTest, ALandedCircleFadesAndTheStartCircleNever) {
 }
 
 // A skin whose image is missing still gets its flight values and shows the placeholder.
-class MissingSkinTest : public ArrowTest {
+class MissingSkinTest : public ArrowControllerTest {
  protected:
-  MissingSkinTest() : ArrowTest(Without("hero/ship_3.png")) {}
+  MissingSkinTest() : ArrowControllerTest(Without("hero/ship_3.png")) {}
   ~MissingSkinTest() override {
     std::error_code ec;
     std::filesystem::remove_all(Folder(), ec);

@@ -14,7 +14,7 @@ using orbit::MainScene;
 
 namespace {
 
-class CircleTest : public playtest::PlayTest {
+class CircleControllerTest : public playtest::PlayTest {
  protected:
   void SetUp() override {
     h.engine().RegisterScene(MainScene::kName, [this](engine::Engine& e) { scene = MainScene::Populate(e); });
@@ -25,7 +25,7 @@ class CircleTest : public playtest::PlayTest {
   orbit::MainSceneObjects scene;
 };
 
-TEST_F(CircleTest, RecyclingKillsOnlyAPlaneRidingThatCircle) {
+TEST_F(CircleControllerTest, RecyclingKillsOnlyAPlaneRidingThatCircle) {
   CircleController* other = MainScene::PlaceCircle(h.engine(), scene.circleTemplates[3], 2, 3);
   other->Recycle();
   EXPECT_FALSE(other->gameObject()->activeSelf());
@@ -35,7 +35,7 @@ TEST_F(CircleTest, RecyclingKillsOnlyAPlaneRidingThatCircle) {
   EXPECT_EQ(scene.arrow->ArrowState(), ArrowController::State::DEAD);
 }
 
-TEST_F(CircleTest, ACrashBurstsSeventyParticles) {
+TEST_F(CircleControllerTest, ACrashBurstsSeventyParticles) {
   auto* particles = scene.arrow->gameObject()->GetComponentInChildren<engine::ParticleSystem>();
   ASSERT_NE(particles, nullptr);
   EXPECT_EQ(particles->particleCount(), 0);
@@ -43,7 +43,7 @@ TEST_F(CircleTest, ACrashBurstsSeventyParticles) {
   EXPECT_EQ(particles->particleCount(), 70);
 }
 
-TEST_F(CircleTest, RadiusFollowsTheImageAndCanBeSetAtAnyScale) {
+TEST_F(CircleControllerTest, RadiusFollowsTheImageAndCanBeSetAtAnyScale) {
   CircleController* c = MainScene::PlaceCircle(h.engine(), scene.circleTemplates[1], 2, 3);
   EXPECT_NEAR(c->Radius(), MainScene::kCircleScale[1], 1e-5);
   c->SetRadius(1.7f);
@@ -53,7 +53,7 @@ TEST_F(CircleTest, RadiusFollowsTheImageAndCanBeSetAtAnyScale) {
   EXPECT_EQ(c->transform().localScale().z, 1);
 }
 
-TEST_F(CircleTest, ResetBringsBackAFadedCircle) {
+TEST_F(CircleControllerTest, ResetBringsBackAFadedCircle) {
   CircleController* c = MainScene::PlaceCircle(h.engine(), scene.circleTemplates[0], 2, 3);
   c->FadeOut();
   h.RunSeconds(MainScene::kFadeSeconds * 0.6f);

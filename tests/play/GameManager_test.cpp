@@ -6,7 +6,7 @@
 #include "engine/services/internal/GameServices.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "services/AdsManager.h"
+#include "play/AdsManager.h"
 #include "vrellib/GameIO.h"
 #include "engine/ui/Dialogs.h"
 #include "engine/core/Screen.h"

@@ -132,7 +132,7 @@ class ReviveRun {
   // Kills the plane where it is, as an obstacle would.
   void Crash() { arrow().SetArrowState(orbit::ArrowController::State::DEAD); }
   // From the crash: the decision, the wipe closing, and the offer on screen.
-  bool UntilOffered() { return Until([this] { return OfferShown(); }, orbit::ArrowController::kReviveDecisionDelay + 1); }
+  bool UntilOffered() { return Until([this] { return OfferShown(); }, orbit::CrashAndRevive::kReviveDecisionDelay + 1); }
 
   std::unique_ptr<engine::Harness> h;
   orbit::MainSceneObjects scene;

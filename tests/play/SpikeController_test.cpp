@@ -2,7 +2,6 @@
 
 #include "engine/app/Harness.h"
 #include "engine/core/Time.h"
-#include "play/Rotate.h"
 #include "play/SpikeController.h"
 
 using namespace engine;
@@ -10,7 +9,7 @@ using orbit::SpikeController;
 
 namespace {
 
-class SpikeTest : public ::testing::Test {
+class SpikeControllerTest : public ::testing::Test {
  protected:
   SpikeController* MakeSpike(Engine& e, GameObject* root) {
     auto* spike = root->AddComponent<SpikeController>();
@@ -24,7 +23,7 @@ class SpikeTest : public ::testing::Test {
   Harness h;
 };
 
-TEST_F(SpikeTest, TurnsOnceInItsRotationTimeInEitherSense) {
+TEST_F(SpikeControllerTest, TurnsOnceInItsRotationTimeInEitherSense) {
   SpikeController* spike = MakeSpike(h.engine(), h.engine().CreateGameObject("Spike"));
   h.RunFrames(30);  // half of the 2 s turn, counter-clockwise
   EXPECT_NEAR(SpriteZ(spike), 90, 0.01);
@@ -37,7 +36,7 @@ TEST_F(SpikeTest, TurnsOnceInItsRotationTimeInEitherSense) {
   EXPECT_NEAR(ShadowZ(spike), -90, 0.02);
 }
 
-TEST_F(SpikeTest, StandsStillAtTimeScaleZero) {
+TEST_F(SpikeControllerTest, StandsStillAtTimeScaleZero) {
   SpikeController* spike = MakeSpike(h.engine(), h.engine().CreateGameObject("Spike"));
   h.RunFrames(6);
   float before = SpriteZ(spike);
@@ -47,7 +46,7 @@ TEST_F(SpikeTest, StandsStillAtTimeScaleZero) {
   EXPECT_EQ(SpriteZ(spike), before);
 }
 
-TEST_F(SpikeTest, ShadowKeepsItsWorldOffsetAtAnyScale) {
+TEST_F(SpikeControllerTest, ShadowKeepsItsWorldOffsetAtAnyScale) {
   auto* root = h.engine().CreateGameObject("Spike");
   SpikeController* spike = MakeSpike(h.engine(), root);
   for (float scale : {1.f, 2.f, 0.5f}) {
@@ -62,7 +61,7 @@ TEST_F(SpikeTest, ShadowKeepsItsWorldOffsetAtAnyScale) {
   }
 }
 
-TEST_F(SpikeTest, ACopyTurnsItsOwnImages) {
+TEST_F(SpikeControllerTest, ACopyTurnsItsOwnImages) {
   GameObject* tmpl = h.engine().CreateTemplate("SpikeTemplate");
   MakeSpike(h.engine(), tmpl);
   GameObject* copy = h.engine().Instantiate(tmpl);
@@ -72,16 +71,6 @@ TEST_F(SpikeTest, ACopyTurnsItsOwnImages) {
   EXPECT_EQ(spike->spikeShadowSprite->transform().parent()->gameObject(), copy);
   h.RunFrames(15);
   EXPECT_NEAR(SpriteZ(spike), 45, 0.01);
-}
-
-TEST(Rotate, TurnsItsOwnObject) {
-  Harness h;
-  auto* go = h.engine().CreateGameObject("turner");
-  auto* r = go->AddComponent<orbit::Rotate>();
-  r->rotationTime = 4;
-  r->isClockWise = true;
-  h.RunFrames(60);
-  EXPECT_NEAR(go->transform().eulerAngles().z, -90, 0.02);
 }
 
 }  // namespace

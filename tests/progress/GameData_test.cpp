@@ -21,9 +21,9 @@ const std::string kPlane = GameData::kPlaneNotice;
 const std::string kEnvironment = GameData::kEnvironmentNotice;
 
 // A run whose records load afresh on each start, on a clock fixed at 2017-03-05 14:07:09.
-class OrbitGameData : public testing::Test {
+class GameDataTest : public testing::Test {
  protected:
-  OrbitGameData() {
+  GameDataTest() {
     std::tm t{};
     t.tm_year = 2017 - 1900;
     t.tm_mon = 2;
@@ -34,7 +34,7 @@ class OrbitGameData : public testing::Test {
     vrel::GameData::utcNow = [t] { return t; };
     GameData::ResetInstance();
   }
-  ~OrbitGameData() override {
+  ~GameDataTest() override {
     vrel::GameData::utcNow = nullptr;
     GameData::ResetInstance();
   }
@@ -47,7 +47,7 @@ class OrbitGameData : public testing::Test {
   ServiceRun run;
 };
 
-TEST_F(OrbitGameData, FreshInstallStartsAtZeroWithANewIdStoredAtOnce) {
+TEST_F(GameDataTest, FreshInstallStartsAtZeroWithANewIdStoredAtOnce) {
   engine::LogCapture log;
   GameData* data = GameData::GetInstance();
   EXPECT_EQ(data->GetProgress(), 0);
@@ -60,7 +60,7 @@ TEST_F(OrbitGameData, FreshInstallStartsAtZeroWithANewIdStoredAtOnce) {
   EXPECT_EQ(OnDisk().GetString("user_id", ""), "2017_03_05_14_07_09");
 }
 
-TEST_F(OrbitGameData, BothRecordsAndASecondStartKeepTheFirstId) {
+TEST_F(GameDataTest, BothRecordsAndASecondStartKeepTheFirstId) {
   EXPECT_EQ(vrel::GameData::GetInstance()->GetUserId(), "2017_03_05_14_07_09");
   vrel::GameData::utcNow = [] {
     std::tm t{};
@@ -75,7 +75,7 @@ TEST_F(OrbitGameData, BothRecordsAndASecondStartKeepTheFirstId) {
   EXPECT_EQ(GameData::GetInstance()->GetProgress(), 120);
 }
 
-TEST_F(OrbitGameData, AGameAddsItsScoreSavesAndAnnouncesTheLevelsItReached) {
+TEST_F(GameDataTest, AGameAddsItsScoreSavesAndAnnouncesTheLevelsItReached) {
   struct Case {
     const char* name;
     int progress;
@@ -121,7 +121,7 @@ TEST_F(OrbitGameData, AGameAddsItsScoreSavesAndAnnouncesTheLevelsItReached) {
   }
 }
 
-TEST_F(OrbitGameData, NoticesRunFivePlanesThenFourEnvironmentsThenNothing) {
+TEST_F(GameDataTest, NoticesRunFivePlanesThenFourEnvironmentsThenNothing) {
   const std::vector<std::string> all = {kPlane, kPlane, kPlane, kPlane, kPlane,
                                         kEnvironment, kEnvironment, kEnvironment, kEnvironment};
   EXPECT_EQ(GameData::UnlockNotices(0, 1000), all);
@@ -131,14 +131,14 @@ TEST_F(OrbitGameData, NoticesRunFivePlanesThenFourEnvironmentsThenNothing) {
   EXPECT_TRUE(GameData::UnlockNotices(1000, 5000).empty());
 }
 
-TEST_F(OrbitGameData, PositionsOutsideTheListsAreNeverSelectable) {
+TEST_F(GameDataTest, PositionsOutsideTheListsAreNeverSelectable) {
   vrel::GameIO::SetInt(GameData::progress_key, 5000);
   GameData* data = GameData::GetInstance();
   for (int index : {-1, GameData::kPlaneCount}) EXPECT_FALSE(data->IsPlaneSelectable(index)) << index;
   for (int index : {-1, GameData::kEnvironmentCount}) EXPECT_FALSE(data->IsEnvironmentSelectable(index)) << index;
 }
 
-TEST_F(OrbitGameData, StoredPlaneOfTheWrongTypeReadsAsTheDefaultAndAnyNumberIsKept) {
+TEST_F(GameDataTest, StoredPlaneOfTheWrongTypeReadsAsTheDefaultAndAnyNumberIsKept) {
   struct Case {
     const char* name;
     bool asString;
@@ -157,13 +157,13 @@ TEST_F(OrbitGameData, StoredPlaneOfTheWrongTypeReadsAsTheDefaultAndAnyNumberIsKe
   }
 }
 
-TEST_F(OrbitGameData, ChoosingAPlaneIsSavedAtOnce) {
+TEST_F(GameDataTest, ChoosingAPlaneIsSavedAtOnce) {
   GameData::GetInstance()->SetChoosePlane(3);
   EXPECT_EQ(GameData::GetInstance()->ChoosePlane(), 3);
   EXPECT_EQ(OnDisk().GetInt(GameData::choose_key, 0), 3);
 }
 
-TEST_F(OrbitGameData, HugeStoredTotalsStopAtTheTopInsteadOfWrapping) {
+TEST_F(GameDataTest, HugeStoredTotalsStopAtTheTopInsteadOfWrapping) {
   vrel::GameIO::SetInt(GameData::progress_key, INT_MAX - 5);
   vrel::GameIO::SetInt(GameData::all_score_key, INT_MAX);
   GameData* data = GameData::GetInstance();

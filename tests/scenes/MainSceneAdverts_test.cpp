@@ -14,7 +14,7 @@
 #include "play/ReviveRun.h"
 #include "scenes/MainScene.h"
 #include "screens/UIController.h"
-#include "services/AdsManager.h"
+#include "play/AdsManager.h"
 
 using playtest::ReviveRun;
 using playtest::ReviveSetup;

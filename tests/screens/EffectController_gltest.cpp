@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "engine/gfx/Shader.h"
-#include "play/BaseEffect.h"
+#include "screens/BaseEffect.h"
 #include "scenes/MainSceneUi.h"
 #include "support/RenderedScene.h"
 

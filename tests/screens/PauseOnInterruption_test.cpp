@@ -106,7 +106,7 @@ TEST_F(PauseOnInterruptionTest, BackFromTheBackgroundWithTheQuitDialogUpTheGameW
 TEST_F(PauseOnInterruptionTest, OutsideAGameTheBackgroundOpensNoPausePanel) {
   scene.arrow->relive_time = orbit::ArrowController::MAX_RELIVE_TIME;
   scene.arrow->SetArrowState(ArrowState::DEAD);
-  h.RunSeconds(orbit::ArrowController::kReviveDecisionDelay + 2, kDt);
+  h.RunSeconds(orbit::CrashAndRevive::kReviveDecisionDelay + 2, kDt);
   ASSERT_EQ(scene.gameManager->GameState(), State::Failed);
   h.engine().ApplicationPaused(true);
   h.engine().ApplicationPaused(false);

@@ -31,7 +31,7 @@ class ReplayTapsTest : public screenstest::ScreensTest {
   void Crash() {
     scene.arrow->relive_time = orbit::ArrowController::MAX_RELIVE_TIME;
     scene.arrow->SetArrowState(ArrowState::DEAD);
-    h.RunSeconds(orbit::ArrowController::kReviveDecisionDelay + 1.5f + 1, kDt);
+    h.RunSeconds(orbit::CrashAndRevive::kReviveDecisionDelay + 1.5f + 1, kDt);
   }
   bool Launched() const {
     return scene.arrow->ArrowState() == ArrowState::JUMPING && scene.arrow->rb->velocity() != engine::Vector2{0, 0};

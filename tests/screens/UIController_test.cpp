@@ -13,7 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/UiImage.h"
 #include "play/ArrowController.h"
-#include "play/BaseEffect.h"
+#include "screens/BaseEffect.h"
 #include "play/GameManager.h"
 #include "play/InputManager.h"
 #include "play/ScoreManager.h"
@@ -390,11 +390,12 @@ TEST_F(UIControllerTest, ThePanelOpenedAgainWhileClosingShowsItsBackingWhole) {
 TEST_F(UIControllerTest, PanelsWithoutTheirScreenSayWhyNothingOpens) {
   engine::LogCapture log;
   ui->OnAchive();
-  ui->OnClickRank();
   ui->OnRank();
   EXPECT_TRUE(log.Contains("goals: no goals panel"));
-  EXPECT_TRUE(log.Contains("rank: no rank list panel"));
-  EXPECT_EQ(log.Count(), 2);
+  EXPECT_EQ(log.Count(), 1);
+  // The rank list panel is in (UIControllerRank_test): the button opens it.
+  ui->OnClickRank();
+  EXPECT_TRUE(Active(ui->RankScreen));
 }
 
 class UIControllerChineseTest : public ScreensTest {

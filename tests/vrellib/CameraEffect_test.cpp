@@ -67,6 +67,28 @@ TEST_F(CameraEffectTest, CircleCloseThenOpenLeavesOneEffectAtTwo) {
   EXPECT_EQ(calls, 1) << "the first callback ran once, the second call gave none";
 }
 
+TEST_F(CameraEffectTest, CircleAskForItsPassOnlyWhileItHidesPartOfTheScreen) {
+  vrel::CircleEffect* circle = fx().CircleIn(0.01f, 0.4f, 0.4f, {0, 0});
+  ASSERT_NE(circle, nullptr);
+  struct Case {
+    float amount, x, y;
+    bool wanted;
+  } cases[] = {
+      {2.f, 0, 0, false},     // wide open from the centre: every corner inside
+      {2.5f, 0, 0, false},
+      {1.98f, 0, 0, true},    // the corners go dark
+      {0.4f, 0, 0, true},
+      {2.f, 0.1f, 0, true},   // the same disc off centre misses the far corners
+      {2.6f, 0.1f, 0.1f, false},
+  };
+  for (const Case& c : cases) {
+    circle->_amount = c.amount;
+    circle->pos_x = c.x;
+    circle->pos_y = c.y;
+    EXPECT_EQ(circle->WantsRenderImage(), c.wanted) << c.amount << " at " << c.x << "," << c.y;
+  }
+}
+
 TEST_F(CameraEffectTest, CircleAtWorldPositionIsItsViewportOffsetFromTheCentre) {
   struct Case {
     Vector2 viewport;

@@ -141,34 +141,6 @@ TEST_F(SpriteLoading, ARendererGoneBeforeTheImageArrivesIsSkipped) {
   EXPECT_TRUE(log.Contains("renderer gone"));
 }
 
-TEST(TextureCache, TheFirstSpriteOfAKeyStaysAndAbsentKeysGiveEmptySprites) {
-  TextureCache::ResetInstance();
-  TextureCache& cache = *TextureCache::GetInstance();
-  engine::Sprite first;
-  first.name = "first";
-  engine::Sprite second;
-  second.name = "second";
-  EXPECT_TRUE(cache.AddSprite("bg/bg_1.png", first));
-  {
-    LogCapture log;
-    EXPECT_FALSE(cache.AddSprite("bg/bg_1.png", second));
-    EXPECT_EQ(log.Count(), 1);
-  }
-  EXPECT_EQ(cache.GetSprite("bg/bg_1.png").name, "first");
-  {
-    LogCapture log;
-    EXPECT_EQ(cache.GetSprite("bg/bg_9.png").rect.width, 0);
-    EXPECT_EQ(log.Count(), 1);
-  }
-  cache.RemoveSprite("bg/bg_9.png");
-  cache.RemoveSprite("bg/bg_1.png");
-  EXPECT_FALSE(cache.IsContains("bg/bg_1.png"));
-  EXPECT_TRUE(cache.AddSprite("bg/bg_1.png", second));
-  cache.Clear();
-  EXPECT_EQ(cache.Count(), 0u);
-  TextureCache::ResetInstance();
-}
-
 TEST_F(SpriteLoading, ResLoaderPutsItsImagesInPlaceThenBroadcasts) {
   int ended = 0;
   auto listener = engine::MessageBroadcaster::Instance().AddListener(vrel::EventConst::LOAD_RES_END, [&] { ++ended; });

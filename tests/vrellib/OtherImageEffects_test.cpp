@@ -1,11 +1,9 @@
-// The further image effects without GL: their clamps, the radial blur's tweens and the
-// grid's blinking.
+// The further image effects without GL: their clamps and the radial blur's tweens.
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
 #include "engine/app/Harness.h"
-#include "play/GrayEffect.h"
-#include "play/GridEffect.h"
+#include "screens/GrayEffect.h"
 #include "vrellib/BSCEffect.h"
 #include "vrellib/HUEEffect.h"
 #include "vrellib/PixelEffect.h"
@@ -79,24 +77,6 @@ TEST_F(OtherEffects, RadialBlurTurnsBackFromWhereItStands) {
   idle->Blur(0.5f);
   h.RunSeconds(0.6f);
   EXPECT_FLOAT_EQ(idle->blurScaleAmount, 0) << "super_amount left at 0: no blur";
-}
-
-TEST_F(OtherEffects, GridFlashcountFlipsEachFrameOnlyWhileFlashing) {
-  auto* grid = cameraObject->AddComponent<orbit::GridEffect>();
-  EXPECT_EQ(grid->GridType(), 1);
-  EXPECT_EQ(grid->GridColor(), Color(0, 0, 0, 1));
-  grid->Flasing(1);
-  int seen[3];
-  for (int& s : seen) {
-    h.Step();
-    s = grid->Flashcount();
-  }
-  EXPECT_EQ(seen[0], 1);
-  EXPECT_EQ(seen[1], 0);
-  EXPECT_EQ(seen[2], 1);
-  grid->Flasing(0);
-  h.RunFrames(3);
-  EXPECT_EQ(grid->Flashcount(), 1) << "keeps its value";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "engine/core/AtomicFile.h"
 #include "engine/services/WebClient.h"
 #include "engine/services/WebRequest.h"
-#include "engine/services/internal/WebForm.h"
+#include "engine/services/WebForm.h"
 
 namespace {
 

@@ -91,6 +91,40 @@ std::string EngineGroupViolation(const std::filesystem::path& rel, const std::st
   return "engine/" + from + " may not include engine/" + (to.empty() ? std::string("(no group)") : to);
 }
 
+// The game's folders in tiers, lowest first: a folder includes its own tier and those below.
+// The play code reaches the screens through GameScreens, the screens reach the scenes never.
+const std::vector<std::set<std::string>>& GameTiers() {
+  static const std::vector<std::set<std::string>> tiers = {
+      {"level", "progress", "play", "services"},
+      {"screens"},
+      {"bot"},
+      {"scenes"},
+  };
+  return tiers;
+}
+
+int GameTier(const std::string& folder) {
+  const auto& tiers = GameTiers();
+  for (size_t i = 0; i < tiers.size(); ++i)
+    if (tiers[i].count(folder)) return static_cast<int>(i);
+  return -1;
+}
+
+std::string GameFolderViolation(const std::filesystem::path& rel, const std::string& inc) {
+  // rel is src/<folder>/...; a file directly in src/ (main.cpp) sits above every folder.
+  auto it = rel.begin();
+  ++it;
+  std::string from = it->string();
+  if (++it == rel.end()) return "";
+  std::string to = inc.substr(0, inc.find('/'));
+  if (from == to) return "";
+  int fromTier = GameTier(from), toTier = GameTier(to);
+  if (fromTier < 0) return "game folder " + from + " is in no tier of tools/include_check";
+  if (toTier < 0) return "game folder " + to + " is in no tier of tools/include_check";
+  if (toTier <= fromTier) return "";
+  return from + " may not include " + to;
+}
+
 }  // namespace
 
 std::vector<IncludeViolation> CheckIncludes(const std::filesystem::path& root) {
@@ -125,6 +159,9 @@ std::vector<IncludeViolation> CheckIncludes(const std::filesystem::path& root) {
           out.push_back({rel.string(), line, m[1], std::string(Name(from)) + " may not include " + Name(to)});
         } else if (from == Layer::Engine && to == Layer::Engine) {
           std::string why = EngineGroupViolation(rel, m[1]);
+          if (!why.empty()) out.push_back({rel.string(), line, m[1], why});
+        } else if (from == Layer::Game && to == Layer::Game) {
+          std::string why = GameFolderViolation(rel, m[1]);
           if (!why.empty()) out.push_back({rel.string(), line, m[1], why});
         }
       }

@@ -1,7 +1,8 @@
 #pragma once
 // Layer rule of the source tree: the engine includes only the engine, VrelLib the engine
 // and itself, the game anything of src/, the server only itself; inside the engine each
-// group includes only the groups below it.
+// group includes only the groups below it, and each game folder only its own tier and those
+// below (level, progress and play; screens; the bot; scenes).
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -3,17 +3,27 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <sys/resource.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/MainLoop.h"
+#include "engine/core/FrameNotes.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Tilt.h"
+#include "engine/gfx/RenderStats.h"
+#include "engine/gfx/RenderTarget.h"
+#include "engine/gfx/Texture.h"
 #include "engine/gfx/Window.h"
 #include "engine/ui/UiFont.h"
 
@@ -27,6 +37,8 @@ std::vector<SDL_Event> g_frameEvents;
 Application::Application(AppConfig config) : config_(std::move(config)) {}
 
 Application::~Application() {
+  if (frameLog_) std::fclose(frameLog_);
+  FrameNotes::SetEnabled(false);
   Shutdown();  // objects go before the window and its GL context
   window_.reset();
   Tilt::Shutdown();
@@ -37,6 +49,12 @@ bool Application::Init() {
   // Past the file size limit a write fails with EFBIG instead of killing the process: the
   // store and the logs report it as any other write error and the game goes on.
   std::signal(SIGXFSZ, SIG_IGN);
+#ifdef __GLIBC__
+  // Image-sized blocks (decoded pictures, the software GL's textures) get their own mappings,
+  // handed back when freed. glibc otherwise raises this threshold after the first large free
+  // and serves later ones from the heap, which keeps the freed space resident.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   if (config_.headless) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -120,7 +138,44 @@ void Application::PumpEvents() {
   }
 }
 
+void Application::OpenFrameLog() {
+  if (config_.frameLog.empty() || frameLog_) return;
+  frameLog_ = std::fopen(config_.frameLog.c_str(), "w");
+  if (!frameLog_) {
+    LogError("frame-log cannot-open " + config_.frameLog);
+    return;
+  }
+  std::fputs("# frame ms screens-drawn peak-rss-mb notes\n", frameLog_);
+  FrameNotes::SetEnabled(true);
+}
+
+// "120 3.412 2.31 150.2 texture bg/bg_2.png 720x1280; glyph x14": repeated notes are counted.
+void Application::WriteFrameLog(float ms) {
+  if (!frameLog_) return;
+  const RenderStats& stats = RenderStats::Current();
+  double screen = double(Screen::width()) * double(Screen::height());
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  char head[96];
+  std::snprintf(head, sizeof head, "%lld %.3f %.2f %.1f", static_cast<long long>(framesRun_), double(ms),
+                window_ && screen > 0 ? stats.pixels / screen : 0.0, double(usage.ru_maxrss) / 1024.0);
+  frameLine_ = head;
+  const auto& notes = FrameNotes::Current();
+  for (size_t i = 0; i < notes.size();) {
+    size_t same = i + 1;
+    while (same < notes.size() && notes[same] == notes[i]) ++same;
+    frameLine_ += i == 0 ? " " : "; ";
+    frameLine_ += notes[i];
+    if (same - i > 1) frameLine_ += " x" + std::to_string(same - i);
+    i = same;
+  }
+  frameLine_ += '\n';
+  std::fputs(frameLine_.c_str(), frameLog_);
+  FrameNotes::Clear();
+}
+
 int Application::Run() {
+  OpenFrameLog();
   lastFrame_ = std::chrono::steady_clock::now();
   MainLoop::Run([this] { return Step(); }, [this] { Finish(); }, config_.fixedDt > 0);
   return 0;
@@ -150,7 +205,9 @@ bool Application::Step() {
   engine_->Frame(dt);
   ++framesRun_;
   auto end = Clock::now();
-  frameMs_.Add(std::chrono::duration<float, std::milli>(end - start).count());
+  float ms = std::chrono::duration<float, std::milli>(end - start).count();
+  frameMs_.Add(ms);
+  WriteFrameLog(ms);
   if (framesRun_ == 1) MainLoop::FirstFrameShown();
   if (lastFrame) return false;
   bool paced = (window_ && window_->VsyncActive() && !config_.headless) || MainLoop::PacedByHost();
@@ -179,6 +236,14 @@ void Application::PrintReport() const {
   j["frame_ms_p50"] = FrameTimePercentile(50);
   j["frame_ms_p95"] = FrameTimePercentile(95);
   j["frame_ms_p99"] = FrameTimePercentile(99);
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) == 0) j["rss_mb"] = std::round(double(usage.ru_maxrss) / 1024.0 * 10) / 10;
+  constexpr double kMb = 1024.0 * 1024.0;
+  auto mb = [&](size_t bytes) { return std::round(double(bytes) / kMb * 100) / 100; };
+  j["render_targets"] = RenderTarget::LiveCount();
+  j["render_target_mb"] = mb(RenderTarget::LiveBytes());
+  j["textures"] = Texture::LiveCount() - RenderTarget::LiveCount();
+  j["texture_mb"] = mb(Texture::LiveBytes() - RenderTarget::LiveBytes());
   for (auto& fill : reportFillers_) fill(j);
   std::printf("%s\n", j.dump().c_str());
   std::fflush(stdout);

@@ -3,6 +3,7 @@
 // background and minimise handling, the last frame's screenshot and the exit report.
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@ struct AppConfig {
   std::string screenshot;  // written at the end of the last frame
   bool report = false;     // one JSON line on stdout at exit
   std::string assetsDir;
+  std::string frameLog;    // one line per frame: its number, time and what it did
 };
 
 class Application {
@@ -70,6 +72,8 @@ class Application {
   // Going to the background or coming back, told to the scene once per change.
   void SetPaused(bool paused);
   void PrintReport() const;
+  void OpenFrameLog();
+  void WriteFrameLog(float ms);
 
   AppConfig config_;
   std::unique_ptr<Engine> engine_;
@@ -83,6 +87,8 @@ class Application {
   bool quit_ = false;
   bool paused_ = false;
   bool sdlStarted_ = false;
+  std::FILE* frameLog_ = nullptr;
+  std::string frameLine_;
 };
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include "engine/core/FrameNotes.h"
 #include "engine/core/Engine.h"
 
 #include <algorithm>
@@ -360,6 +361,7 @@ void Engine::DestroyAll() {
 void Engine::DoSceneLoad() {
   std::string name = std::move(pendingScene_);
   pendingScene_.clear();
+  FrameNotes::Add("scene", name);
   auto it = scenes_.find(name);
   if (it == scenes_.end()) return;
   for (EngineSystem* s : systems_) s->SceneUnloading();

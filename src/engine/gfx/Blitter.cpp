@@ -75,6 +75,7 @@ void Blitter::Blit(const RenderTarget& source, RenderTarget& destination,
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   RenderStats::Current().drawCalls++;
   RenderStats::Current().blits++;
+  RenderStats::Current().AddPixels(double(destination.Width()) * destination.Height(), false);
 }
 
 }  // namespace engine

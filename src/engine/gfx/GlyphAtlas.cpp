@@ -1,8 +1,10 @@
 #include "engine/gfx/GlyphAtlas.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "engine/core/FrameNotes.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/Texture.h"
 
@@ -10,14 +12,20 @@ namespace engine {
 
 GlyphAtlas::~GlyphAtlas() = default;
 
+size_t GlyphAtlas::Bytes() const {
+  size_t bytes = 0;
+  for (const Page& p : pages_) bytes += size_t(p.size) * size_t(p.size) * 4;
+  return bytes;
+}
+
 bool GlyphAtlas::Place(Page& page, int width, int height, int& x, int& y) {
   int w = width + kPadding, h = height + kPadding;
-  if (page.cursorX + w > pageSize_) {  // open a new shelf below
+  if (page.cursorX + w > page.size) {  // open a new shelf below
     page.shelfY += page.shelfHeight;
     page.shelfHeight = 0;
     page.cursorX = kPadding;
   }
-  if (page.shelfY + h > pageSize_) return false;
+  if (page.cursorX + w > page.size || page.shelfY + h > page.size) return false;
   x = page.cursorX;
   y = page.shelfY;
   page.cursorX += w;
@@ -32,11 +40,13 @@ bool GlyphAtlas::Add(const uint8_t* rgba, int width, int height, Slot& slot) {
   int x = 0, top = 0;
   if (pages_.empty() || !Place(pages_.back(), width, height, x, top)) {
     Page page;
-    page.texture = Texture::CreateEmpty(pageSize_, pageSize_,
-                                        "glyph-atlas-" + std::to_string(pages_.size()));
+    page.size = pages_.empty() ? firstPageSize_ : std::min(pageSize_, pages_.back().size * 2);
+    while (page.size < pageSize_ && (width + 2 * kPadding > page.size || height + 2 * kPadding > page.size))
+      page.size = std::min(pageSize_, page.size * 2);
+    page.texture = Texture::CreateEmpty(page.size, page.size, "glyph-atlas-" + std::to_string(pages_.size()));
     // Start transparent: padding must read as empty, whatever the driver gave us.
-    std::vector<uint8_t> clear(static_cast<size_t>(pageSize_) * pageSize_ * 4, 0);
-    page.texture->UpdateRegion(0, 0, pageSize_, pageSize_, clear.data());
+    std::vector<uint8_t> clear(static_cast<size_t>(page.size) * page.size * 4, 0);
+    page.texture->UpdateRegion(0, 0, page.size, page.size, clear.data());
     page.shelfY = kPadding;
     page.cursorX = kPadding;
     pages_.push_back(std::move(page));
@@ -48,10 +58,11 @@ bool GlyphAtlas::Add(const uint8_t* rgba, int width, int height, Slot& slot) {
     std::memcpy(&flipped_[static_cast<size_t>(row) * width * 4],
                 rgba + static_cast<size_t>(height - 1 - row) * width * 4,
                 static_cast<size_t>(width) * 4);
-  int y = pageSize_ - top - height;
   Page& page = pages_.back();
+  int y = page.size - top - height;
   page.texture->UpdateRegion(x, y, width, height, flipped_.data());
-  float size = float(pageSize_);
+  FrameNotes::Add("glyph");
+  float size = float(page.size);
   slot.texture = page.texture.get();
   slot.uvMin = {x / size, y / size};
   slot.uvMax = {(x + width) / size, (y + height) / size};

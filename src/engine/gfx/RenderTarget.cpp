@@ -7,9 +7,18 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/gfx/RenderStats.h"
 #include "engine/gfx/Texture.h"
 
 namespace engine {
+namespace {
+int g_liveTargets = 0;
+size_t g_liveTargetBytes = 0;
+size_t ColourBytes(int width, int height) { return size_t(width) * size_t(height) * 4; }
+}  // namespace
+
+int RenderTarget::LiveCount() { return g_liveTargets; }
+size_t RenderTarget::LiveBytes() { return g_liveTargetBytes; }
 
 std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height) {
   auto target = std::unique_ptr<RenderTarget>(new RenderTarget());
@@ -17,6 +26,10 @@ std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height) {
   target->height_ = std::max(height, 1);
   target->color_ = Texture::CreateEmpty(target->width_, target->height_, "render-target");
   glGenFramebuffers(1, &target->framebuffer_);
+  if (target->framebuffer_) {  // the destructor counts it off, also when it is refused below
+    ++g_liveTargets;
+    g_liveTargetBytes += ColourBytes(target->width_, target->height_);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                          target->color_->Id(), 0);
@@ -37,6 +50,10 @@ std::unique_ptr<RenderTarget> RenderTarget::CreateScreen() {
 
 RenderTarget::~RenderTarget() {
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+  if (!screen_ && framebuffer_) {
+    --g_liveTargets;
+    g_liveTargetBytes -= ColourBytes(width_, height_);
+  }
 }
 
 void RenderTarget::SetScreenSize(int width, int height) {
@@ -53,6 +70,7 @@ void RenderTarget::Clear(Color color) const {
   Bind();
   glClearColor(color.r, color.g, color.b, color.a);
   glClear(GL_COLOR_BUFFER_BIT);
+  RenderStats::Current().clearedPixels += double(width_) * height_;
 }
 
 void RenderTarget::Resize(int width, int height) {
@@ -60,6 +78,8 @@ void RenderTarget::Resize(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (width == width_ && height == height_) return;
+  g_liveTargetBytes -= ColourBytes(width_, height_);
+  g_liveTargetBytes += ColourBytes(width, height);
   width_ = width;
   height_ = height;
   color_->Reallocate(width, height);

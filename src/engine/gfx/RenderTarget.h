@@ -1,6 +1,7 @@
 #pragma once
 // Where drawing goes: an off-screen framebuffer with a colour texture, or the screen
 // (the default framebuffer, owned by Window and sized to the drawable).
+#include <cstddef>
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -25,6 +26,10 @@ class RenderTarget {
   float Aspect() const { return width_ > 0 && height_ > 0 ? float(width_) / float(height_) : 1.f; }
   // Null for the screen.
   const std::shared_ptr<Texture>& ColorTexture() const { return color_; }
+
+  // Off-screen targets alive now and their colour storage (part of Texture::LiveBytes too).
+  static int LiveCount();
+  static size_t LiveBytes();
 
   // Binds the framebuffer and sets the viewport to the whole target.
   void Bind() const;

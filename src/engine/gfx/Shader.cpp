@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/core/FrameNotes.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -81,6 +82,7 @@ std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string_view ve
                                            std::string_view fragmentSource) {
   auto shader = std::shared_ptr<Shader>(new Shader());
   shader->name_ = std::move(name);
+  FrameNotes::Add("shader", shader->name_);
   std::string error;
   unsigned vs = Compile(GL_VERTEX_SHADER, std::string(vertexSource), error);
   if (!vs) {

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/core/Log.h"
@@ -36,7 +37,51 @@ varying vec4 v_color;
 void main() { gl_FragColor = texture2D(u_mainTex, v_texcoord) * v_color; }
 )";
 
+// The sprite vertex shader feeds it; the vertex alpha is how far `over` has faded in.
+constexpr const char* kCrossFadeFragment = R"(
+uniform sampler2D u_mainTex;
+uniform sampler2D u_overTex;
+varying vec2 v_texcoord;
+varying vec4 v_color;
+void main() {
+  gl_FragColor = mix(texture2D(u_mainTex, v_texcoord), texture2D(u_overTex, v_texcoord), v_color.a);
+}
+)";
+
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+// Area of a convex quad in clip space after clipping it to the [-1, 1] square, so a sprite
+// larger than the screen counts only what it covers.
+float ClippedArea(const std::array<Vector2, 4>& quad) {
+  std::array<Vector2, 12> a{}, b{};
+  int n = 4;
+  for (int i = 0; i < 4; ++i) a[size_t(i)] = quad[size_t(i)];
+  // One edge of the square at a time: axis 0 is x, 1 is y; side -1 or +1.
+  for (int edge = 0; edge < 4 && n > 0; ++edge) {
+    int axis = edge / 2;
+    float side = edge % 2 ? 1.f : -1.f;
+    auto inside = [&](Vector2 p) { return (axis ? p.y : p.x) * side <= 1.f; };
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      Vector2 p = a[size_t(i)], q = a[size_t((i + 1) % n)];
+      bool pin = inside(p), qin = inside(q);
+      if (pin) b[size_t(m++)] = p;
+      if (pin != qin && m < 12) {
+        float pv = axis ? p.y : p.x, qv = axis ? q.y : q.x;
+        float t = (side - pv) / (qv - pv);
+        b[size_t(m++)] = Vector2{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+      }
+    }
+    n = m;
+    a = b;
+  }
+  float twice = 0;
+  for (int i = 0; i < n; ++i) {
+    Vector2 p = a[size_t(i)], q = a[size_t((i + 1) % n)];
+    twice += p.x * q.y - q.x * p.y;
+  }
+  return std::abs(twice) * 0.5f;
+}
 
 }  // namespace
 
@@ -46,6 +91,13 @@ std::unique_ptr<SpriteBatch> SpriteBatch::Create(int reserveQuads) {
   if (!batch->shader_->IsValid()) return nullptr;
   batch->viewProjectionLocation_ = batch->shader_->UniformLocation("u_viewProjection");
   batch->mainTexLocation_ = batch->shader_->UniformLocation("u_mainTex");
+  batch->crossFade_ = Shader::FromSource("sprite-cross-fade", kVertex, kCrossFadeFragment);
+  if (batch->crossFade_->IsValid()) {
+    batch->crossFadeViewProjection_ = batch->crossFade_->UniformLocation("u_viewProjection");
+    glUseProgram(batch->crossFade_->Program());
+    glUniform1i(batch->crossFade_->UniformLocation("u_mainTex"), 0);
+    glUniform1i(batch->crossFade_->UniformLocation("u_overTex"), 1);
+  }
   const uint8_t white[4] = {255, 255, 255, 255};
   batch->white_ = Texture::FromPixels(white, 1, 1, "white");
 
@@ -76,6 +128,10 @@ SpriteBatch::~SpriteBatch() {
 void SpriteBatch::Begin(const Matrix4& viewProjection) {
   if (!vertices_.empty()) Flush();
   viewProjection_ = viewProjection;
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  // Clip space is 2 by 2: a quarter of the viewport's pixels per unit of clip area.
+  pixelsPerClipArea_ = 0.25f * float(viewport[2]) * float(viewport[3]);
 }
 
 void SpriteBatch::Draw(const Sprite& sprite, const Matrix4& model, Color color, bool flipX,
@@ -89,16 +145,40 @@ void SpriteBatch::Draw(const Sprite& sprite, const Matrix4& model, Color color, 
 void SpriteBatch::DrawQuad(const Texture* texture, const std::array<Vector2, 4>& corners,
                            Vector2 uvMin, Vector2 uvMax, Color color) {
   if (!texture) texture = white_.get();
-  int quad = PendingQuads();
-  if (runs_.empty() || runs_.back().texture != texture)
-    runs_.push_back(Run{texture, quad, 0});
-  runs_.back().quadCount++;
   uint8_t r = ToByte(color.r), g = ToByte(color.g), b = ToByte(color.b), a = ToByte(color.a);
+  // Source alpha 1 makes the blend a plain write: skip it, the pixels are the same.
+  bool blend = !(a == 255 && texture->IsOpaque());
+  AddQuad(texture, nullptr, blend, corners, uvMin, uvMax, r, g, b, a);
+}
+
+void SpriteBatch::DrawCrossFade(const Texture* under, const Texture* over,
+                                const std::array<Vector2, 4>& corners, Vector2 uvMin, Vector2 uvMax,
+                                float overAlpha) {
+  if (!crossFade_->IsValid()) return;
+  if (!under) under = white_.get();
+  if (!over) over = white_.get();
+  AddQuad(under, over, false, corners, uvMin, uvMax, 255, 255, 255, ToByte(overAlpha));
+}
+
+void SpriteBatch::AddQuad(const Texture* texture, const Texture* over, bool blend,
+                          const std::array<Vector2, 4>& corners, Vector2 uvMin, Vector2 uvMax,
+                          uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  int quad = PendingQuads();
+  if (runs_.empty() || runs_.back().texture != texture || runs_.back().over != over || runs_.back().blend != blend)
+    runs_.push_back(Run{texture, over, blend, quad, 0});
+  runs_.back().quadCount++;
   const Vector2 uvs[4] = {{uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y},
                           {uvMin.x, uvMax.y}};
   for (int i = 0; i < 4; ++i)
     vertices_.push_back(Vertex{corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, r, g, b, a});
-  RenderStats::Current().quads++;
+  RenderStats& stats = RenderStats::Current();
+  stats.quads++;
+  std::array<Vector2, 4> clip;
+  const float* m = viewProjection_.m;
+  for (int i = 0; i < 4; ++i)
+    clip[size_t(i)] = {m[0] * corners[i].x + m[4] * corners[i].y + m[12],
+                       m[1] * corners[i].x + m[5] * corners[i].y + m[13]};
+  stats.AddPixels(ClippedArea(clip) * pixelsPerClipArea_, blend);
 }
 
 void SpriteBatch::Flush() {
@@ -108,6 +188,7 @@ void SpriteBatch::Flush() {
   glUniform1i(mainTexLocation_, 0);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  bool blending = true, crossFading = false;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
 
@@ -124,6 +205,22 @@ void SpriteBatch::Flush() {
   glActiveTexture(GL_TEXTURE0);
 
   for (const Run& run : runs_) {
+    if (run.blend != blending) {
+      if (run.blend) glEnable(GL_BLEND);
+      else glDisable(GL_BLEND);
+      blending = run.blend;
+    }
+    bool fade = run.over != nullptr;
+    if (fade != crossFading) {
+      glUseProgram(fade ? crossFade_->Program() : shader_->Program());
+      if (fade) glUniformMatrix4fv(crossFadeViewProjection_, 1, GL_FALSE, viewProjection_.m);
+      crossFading = fade;
+    }
+    if (fade) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, run.over->Id());
+      glActiveTexture(GL_TEXTURE0);
+    }
     glBindTexture(GL_TEXTURE_2D, run.texture->Id());
     // GLES2 has no base vertex: point the attributes at each chunk's first quad instead.
     for (int done = 0; done < run.quadCount; done += kMaxQuadsPerDraw) {
@@ -141,6 +238,7 @@ void SpriteBatch::Flush() {
     }
   }
   glDisableVertexAttribArray(Shader::kColorSlot);
+  if (!blending) glEnable(GL_BLEND);  // as callers found it
   vertices_.clear();
   runs_.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Collects textured, tinted quads and draws them in submission order with one draw call per
-// run of quads that share a texture. Callers sort; the batch never reorders.
+// run of quads that share a texture. Callers sort; the batch never reorders. A quad of an
+// opaque texture at full alpha is drawn without blending: the same pixels, fewer reads.
 // Textures passed in must stay alive until End(). After warm-up (the largest frame seen so
 // far) a frame allocates nothing.
 #include <array>
@@ -34,6 +35,11 @@ class SpriteBatch {
   // texture draws a solid colour.
   void DrawQuad(const Texture* texture, const std::array<Vector2, 4>& corners, Vector2 uvMin,
                 Vector2 uvMax, Color color);
+  // Two opaque images over the same corners in one quad: `under` with `over` faded in over it
+  // by `overAlpha` (what drawing `under`, then `over` at that alpha, shows), without blending.
+  // A null texture is plain white.
+  void DrawCrossFade(const Texture* under, const Texture* over, const std::array<Vector2, 4>& corners,
+                     Vector2 uvMin, Vector2 uvMax, float overAlpha);
   // Draws what was collected (premultiplied blending) and keeps the batch open.
   void Flush();
   void End() { Flush(); }
@@ -52,11 +58,18 @@ class SpriteBatch {
   };
   struct Run {
     const Texture* texture;
+    const Texture* over;  // set: a cross-fade of `texture` to `over`
+    bool blend;
     int firstQuad;
     int quadCount;
   };
+  void AddQuad(const Texture* texture, const Texture* over, bool blend,
+               const std::array<Vector2, 4>& corners, Vector2 uvMin, Vector2 uvMax,
+               uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
   std::shared_ptr<Shader> shader_;
+  std::shared_ptr<Shader> crossFade_;
+  int crossFadeViewProjection_ = -1;
   std::shared_ptr<Texture> white_;
   unsigned vertexBuffer_ = 0;
   unsigned indexBuffer_ = 0;
@@ -64,6 +77,7 @@ class SpriteBatch {
   int viewProjectionLocation_ = -1;
   int mainTexLocation_ = -1;
   Matrix4 viewProjection_;
+  float pixelsPerClipArea_ = 0;
   std::vector<Vertex> vertices_;
   std::vector<Run> runs_;
 };

@@ -2,6 +2,7 @@
 // A GL texture. Every texture holds PREMULTIPLIED alpha and is stored bottom row first,
 // so UV (0,0) is the bottom-left of the image for files, atlases and render targets alike.
 // Draw with glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); SpriteBatch does.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,7 +18,10 @@ class Texture {
                                              std::string name, Filter filter = Filter::Linear);
   // PNG/JPEG through SDL2_image. A missing, corrupt or oversized file gives the placeholder
   // and one log line, never null.
-  static std::shared_ptr<Texture> Load(const std::string& path);
+  // `scale` below 1 keeps a smaller copy on the GPU (area-averaged), for pictures shown smaller
+  // than drawn: Width() and Height() still give the file's size, so sprites and their texture
+  // coordinates are the same as at full size.
+  static std::shared_ptr<Texture> Load(const std::string& path, float scale = 1.f);
   // Magenta/black checker, 64x64 in 8-pixel cells, nearest filtering so it reads as "missing".
   static std::shared_ptr<Texture> Placeholder();
   // Uninitialised storage, for render targets and atlas pages.
@@ -29,10 +33,21 @@ class Texture {
   Texture& operator=(const Texture&) = delete;
 
   unsigned Id() const { return id_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  // The picture's size in pixels, as sprite rects measure it.
+  int Width() const { return logicalWidth_; }
+  int Height() const { return logicalHeight_; }
+  // What the GPU holds: smaller than Width() x Height() for a texture loaded at a scale.
+  int StorageWidth() const { return width_; }
+  int StorageHeight() const { return height_; }
   const std::string& Name() const { return name_; }
   bool IsPlaceholder() const { return placeholder_; }
+  // Every pixel's alpha was 255 when it was made from pixels: drawn at full alpha it may skip
+  // blending. Storage made empty (targets, atlases) is never opaque.
+  bool IsOpaque() const { return opaque_; }
+
+  // Every texture alive now (render targets' colour included) and its storage: 4 bytes a pixel.
+  static int LiveCount();
+  static size_t LiveBytes();
 
   // Premultiplied RGBA, rows bottom first, into the rectangle at (x, y) from the bottom-left.
   void UpdateRegion(int x, int y, int width, int height, const uint8_t* premultipliedRgba);
@@ -45,10 +60,14 @@ class Texture {
                                          int height, std::string name, Filter filter);
 
   unsigned id_ = 0;
-  int width_ = 0;
+  int width_ = 0;  // storage
   int height_ = 0;
+  int logicalWidth_ = 0;
+  int logicalHeight_ = 0;
   std::string name_;
   bool placeholder_ = false;
+  bool counted_ = false;
+  bool opaque_ = false;
 };
 
 }  // namespace engine

@@ -47,13 +47,13 @@ std::unique_ptr<Window> Window::Create(const WindowDef& def) {
     return nullptr;
   }
   SDL_GL_MakeCurrent(window->window_, window->context_);
+  std::string videoDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  window->displayless_ = videoDriver == "offscreen" || videoDriver == "dummy";
   if (def.vsync) {
     // Adaptive first (late frames tear instead of halving the rate), then plain vsync.
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     // Drivers without a display accept an interval but never wait on a swap.
-    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    bool displayless = driver == "offscreen" || driver == "dummy";
-    window->vsync_ = SDL_GL_GetSwapInterval() != 0 && !displayless;
+    window->vsync_ = SDL_GL_GetSwapInterval() != 0 && !window->displayless_;
   } else {
     SDL_GL_SetSwapInterval(0);
   }
@@ -127,6 +127,12 @@ RenderTarget& Window::Screen() {
   return *screen_;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+  // A display's swap holds the game to the frames it has shown. Without one nothing does: a
+  // software rasteriser falls behind by frames, each keeping its buffers alive (about 1 MB a
+  // frame here), so the frame is finished before the next one starts, as on a screen.
+  if (displayless_) glFinish();
+  SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace engine

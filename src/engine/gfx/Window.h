@@ -55,6 +55,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool vsync_ = false;
+  bool displayless_ = false;  // offscreen or dummy video: a swap shows nothing and never waits
   int windowedWidth_ = 0;
   int windowedHeight_ = 0;
   bool videoInitialised_ = false;

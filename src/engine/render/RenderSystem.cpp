@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <array>
 
 #include "engine/render/Camera.h"
 #include "engine/core/Engine.h"
@@ -10,7 +11,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/FrameNotes.h"
 #include "engine/gfx/Blitter.h"
+#include "engine/gfx/Material.h"
+#include "engine/gfx/Shader.h"
 #include "engine/gfx/RenderStats.h"
 #include "engine/gfx/RenderTarget.h"
 #include "engine/gfx/ShaderStore.h"
@@ -79,6 +83,37 @@ RenderTarget& RenderSystem::ScratchTarget(int index, int width, int height) {
   return *t;
 }
 
+void RenderSystem::DrawEachQuadKind(RenderTarget& target) {
+  target.Bind();
+  batch_->Begin(Matrix4::Identity());
+  const std::array<Vector2, 4> corners = {Vector2{-1, -1}, Vector2{-0.99f, -1}, Vector2{-0.99f, -0.99f},
+                                          Vector2{-1, -0.99f}};
+  batch_->DrawQuad(nullptr, corners, {0, 0}, {1, 1}, Color{1, 1, 1, 0.5f});  // blended
+  batch_->DrawQuad(nullptr, corners, {0, 0}, {1, 1}, Color::White());        // opaque
+  batch_->DrawCrossFade(nullptr, nullptr, corners, {0, 0}, {1, 1}, 0.5f);
+  batch_->End();
+}
+
+void RenderSystem::Prepare(std::span<const std::string> shaderNames, std::span<const TextureToPrepare> textures) {
+  if (!window_) return;
+  for (const TextureToPrepare& t : textures) textures_->Get(t.path, t.scale);
+  RenderTarget& screen = window_->Screen();
+  int w = screen.Width(), h = screen.Height();
+  if (w <= 0 || h <= 0) return;
+  RenderTarget& scratch = ScratchTarget(0, w, h);
+  DrawEachQuadKind(screen);
+  DrawEachQuadKind(scratch);
+  blitter_->Blit(scratch, screen, nullptr);
+  for (const std::string& name : shaderNames) {
+    std::shared_ptr<Shader> shader = shaders_->Find(name);
+    if (!shader || !shader->IsValid()) continue;
+    Material material(shader);
+    blitter_->Blit(scratch, screen, &material);
+  }
+  FrameNotes::Add("prepared", std::to_string(shaderNames.size()) + " shaders " +
+                                  std::to_string(textures.size()) + " textures");
+}
+
 void RenderSystem::DrawWorld(Camera* camera, RenderTarget& target) {
   target.Bind();
   target.Clear(camera ? camera->backgroundColor : Color::Black());
@@ -97,6 +132,7 @@ void RenderSystem::DrawWorld(Camera* camera, RenderTarget& target) {
     bool outside = b.x > view.x + view.width || b.x + b.width < view.x || b.y > view.y + view.height ||
                    b.y + b.height < view.y;
     if (outside) continue;
+    RenderStats::Current().group = drawGroupOf ? drawGroupOf(*r) : 0;
     engine_.SafeCall(r, "Draw", [&] { r->Draw(*batch_); });
   }
   batch_->End();
@@ -130,6 +166,7 @@ void RenderSystem::Render() {
     RenderTarget& world = ScratchTarget(0, w, h);
     DrawWorld(camera, world);
     RenderTarget* src = &world;
+    RenderStats::Current().group = kPassGroup;
     for (size_t i = 0; i < effects->size(); ++i) {
       Component* c = (*effects)[i];
       bool last = i + 1 == effects->size();
@@ -143,6 +180,7 @@ void RenderSystem::Render() {
   std::sort(overlays_.begin(), overlays_.end(),
             [](const OverlayDrawer* a, const OverlayDrawer* b) { return a->OverlayOrder() < b->OverlayOrder(); });
   screen.Bind();
+  RenderStats::Current().group = kOverlayGroup;
   for (size_t i = 0; i < overlays_.size(); ++i) overlays_[i]->DrawOverlay(*batch_, w, h);
   lastDrawCalls = RenderStats::Current().drawCalls;
   rendered_ = true;

@@ -5,6 +5,7 @@
 // --no-render), so game code never needs to know.
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,19 @@ class RenderSystem : public EngineSystem {
   TextureStore* textures() const { return textures_.get(); }
   SpriteBatch* batch() const { return batch_.get(); }
 
+  // Gets a scene's drawing ready before it plays, so no frame in play pays for a first use:
+  // compiles the named effect shaders (as ShaderStore::Find takes them), loads the textures
+  // (as TextureStore::Get takes them), makes the effects' off-screen target, and draws each
+  // shader and the sprite batch's kinds of quad once into that target and the screen (a
+  // software rasteriser builds its code on the first draw of each). Call it while a scene
+  // loads, before the frame draws: what it leaves on the screen is drawn over.
+  // A texture can be kept at a scale (Texture::Load): pictures shown smaller than drawn.
+  struct TextureToPrepare {
+    std::string path;
+    float scale = 1.f;
+  };
+  void Prepare(std::span<const std::string> shaderNames, std::span<const TextureToPrepare> textures);
+
   // Reads the finished frame at the end of this frame (before presenting).
   void RequestCapture(std::function<void(const Image&)> onCaptured);
   void CaptureToFile(std::string path);
@@ -68,9 +82,17 @@ class RenderSystem : public EngineSystem {
 
   int lastDrawCalls = 0;
 
+  // Which RenderStats group a world renderer's pixels count to (benches and tools sort them
+  // by what they show); unset, every world draw counts to group 0. Image passes and
+  // overlays have groups of their own.
+  std::function<int(const Renderer&)> drawGroupOf;
+  static constexpr int kPassGroup = 14;
+  static constexpr int kOverlayGroup = 15;
+
  private:
   void DrawWorld(Camera* camera, RenderTarget& target);
   RenderTarget& ScratchTarget(int index, int width, int height);
+  void DrawEachQuadKind(RenderTarget& target);
 
   Engine& engine_;
   Window* window_ = nullptr;

@@ -17,7 +17,8 @@ class ShockWave : public Component {
  public:
   float strength = 0.04f;   // peak shift at the start, in screen heights
   float ringWidth = 0.06f;  // half thickness, in screen heights
-  std::string shader = "Engine/ShockWave";
+  static constexpr const char* kDefaultShader = "Engine/ShockWave";
+  std::string shader = kDefaultShader;
 
   // size: the ring's final radius in screen heights. A new wave replaces a running one;
   // a duration or size of 0 or less plays nothing.

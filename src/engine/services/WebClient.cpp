@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/DataFolders.h"
-#include "engine/services/internal/WebForm.h"
+#include "engine/services/WebForm.h"
 #include "engine/services/internal/WebTransport.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 
 namespace engine {
 
-class WebForm;
+class WebForm;  // engine/services/WebForm.h
 class WebTransport;
 
 struct WebClientDef {

@@ -128,6 +128,21 @@ TEST_F(FontDrawTest, GlyphsSeenBeforeAreReusedAndAllShareOneDrawCall) {
     for (int x = 0; x < frame.width; ++x) ASSERT_LT(At(frame, x, y)[1], 8) << x << "," << y;
 }
 
+TEST_F(FontDrawTest, AtlasPagesStartSmallAndDoubleUpToTheLargest) {
+  GlyphAtlas atlas(64, 16);
+  std::vector<uint8_t> white(12 * 12 * 4, 255);
+  GlyphAtlas::Slot slot;
+  ASSERT_TRUE(atlas.Add(white.data(), 12, 12, slot));
+  EXPECT_EQ(atlas.Bytes(), 16u * 16 * 4) << "one small glyph, one small page";
+  ASSERT_TRUE(atlas.Add(white.data(), 12, 12, slot));  // no room left: the next page is twice as wide
+  EXPECT_EQ(atlas.PageCount(), 2);
+  EXPECT_EQ(atlas.Bytes(), (16u * 16 + 32 * 32) * 4);
+  std::vector<uint8_t> big(40 * 40 * 4, 255);
+  ASSERT_TRUE(atlas.Add(big.data(), 40, 40, slot)) << "a glyph larger than the next size gets a page it fits";
+  EXPECT_EQ(atlas.Bytes(), (16u * 16 + 32 * 32 + 64 * 64) * 4);
+  EXPECT_FALSE(atlas.Add(big.data(), 70, 10, slot)) << "never above the largest";
+}
+
 TEST_F(FontDrawTest, AtlasOpensPagesAsItFillsAndKeepsEarlierSlots) {
   GlyphAtlas atlas(32);
   std::vector<uint8_t> white(10 * 10 * 4, 255);

@@ -137,3 +137,70 @@ TEST_F(TextureTest, SpriteRectSelectsPartOfTheTextureFromTheBottomLeft) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(TextureTest, ScaledLoadAveragesAreasAndKeepsTheFileSizeForSprites) {
+  // Columns of 0 and 200 side by side, top half red, bottom half blue.
+  Image picture;
+  picture.width = 4;
+  picture.height = 2;
+  picture.channels = 4;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) {
+      uint8_t v = x % 2 ? 200 : 0;
+      picture.pixels.insert(picture.pixels.end(), {y == 0 ? v : uint8_t(0), 0, y == 1 ? v : uint8_t(0), 255});
+    }
+  std::string path = (TempDir() / "stripes.png").string();
+  ASSERT_TRUE(picture.SavePng(path));
+  int before = Texture::LiveCount();
+  size_t bytesBefore = Texture::LiveBytes();
+  {
+    auto texture = Texture::Load(path, 0.5f);
+    EXPECT_EQ(texture->Width(), 4);
+    EXPECT_EQ(texture->Height(), 2);
+    EXPECT_EQ(texture->StorageWidth(), 2);
+    EXPECT_EQ(texture->StorageHeight(), 1);
+    EXPECT_TRUE(texture->IsOpaque());
+    EXPECT_EQ(Texture::LiveCount(), before + 1);
+    EXPECT_EQ(Texture::LiveBytes(), bytesBefore + 2 * 1 * 4) << "counted at the size kept";
+    // 2x1 texels: each the mean of a 2x2 block, one red and one blue of 200 in four.
+    Image frame = DrawFullScreen(texture);
+    EXPECT_TRUE(ColorNear(At(frame, 5, 160), {50, 0, 50, 255}, 2));
+    EXPECT_TRUE(ColorNear(At(frame, 175, 160), {50, 0, 50, 255}, 2));
+    auto full = Texture::Load(path);
+    EXPECT_EQ(full->StorageWidth(), 4);
+  }
+  EXPECT_EQ(Texture::LiveCount(), before);
+  EXPECT_EQ(Texture::LiveBytes(), bytesBefore);
+}
+
+TEST_F(TextureTest, OnlyFullyOpaquePixelsMakeAnOpaqueTexture) {
+  const uint8_t opaque[8] = {10, 20, 30, 255, 40, 50, 60, 255};
+  const uint8_t seeThrough[8] = {10, 20, 30, 255, 40, 50, 60, 254};
+  EXPECT_TRUE(Texture::FromPixels(opaque, 2, 1, "a")->IsOpaque());
+  EXPECT_FALSE(Texture::FromPixels(seeThrough, 2, 1, "b")->IsOpaque());
+  EXPECT_FALSE(Texture::CreateEmpty(2, 2, "c")->IsOpaque());
+  auto painted = Texture::FromPixels(opaque, 2, 1, "d");
+  painted->UpdateRegion(0, 0, 1, 1, seeThrough);
+  EXPECT_FALSE(painted->IsOpaque()) << "new pixels may let something through";
+}
+
+TEST_F(TextureTest, RenderTargetsCountTheirColourAsTheyResize) {
+  int before = RenderTarget::LiveCount();
+  size_t bytes = RenderTarget::LiveBytes();
+  {
+    auto target = RenderTarget::Create(10, 20);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(RenderTarget::LiveCount(), before + 1);
+    EXPECT_EQ(RenderTarget::LiveBytes(), bytes + 10 * 20 * 4);
+    target->Resize(5, 5);
+    EXPECT_EQ(RenderTarget::LiveBytes(), bytes + 5 * 5 * 4);
+  }
+  EXPECT_EQ(RenderTarget::LiveCount(), before);
+  EXPECT_EQ(RenderTarget::LiveBytes(), bytes);
+}
+
+}  // namespace
+}  // namespace engine

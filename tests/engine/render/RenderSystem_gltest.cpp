@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
+#include "engine/core/FrameNotes.h"
+#include "engine/gfx/RenderStats.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CrossFadeRenderer.h"
 #include "engine/app/Harness.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
@@ -11,6 +16,7 @@
 #include "engine/gfx/ShaderStore.h"
 #include "engine/gfx/SpriteBatch.h"
 #include "engine/gfx/Texture.h"
+#include "engine/gfx/internal/TextureStore.h"
 #include "support/GlTestContext.h"
 
 using namespace engine;
@@ -140,3 +146,123 @@ TEST_F(RenderSystemTest, OverlayIsDrawnAboveTheImagePasses) {
 }
 
 }  // namespace
+
+class CrossFadeTest : public RenderSystemTest {
+ protected:
+  std::shared_ptr<Texture> Solid(uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> px(4 * 4 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+      px[i] = r; px[i + 1] = g; px[i + 2] = b; px[i + 3] = 255;
+    }
+    return Texture::FromPixels(px.data(), 4, 4, "solid");
+  }
+  // Two screen-covering sprites, the way the game's backgrounds are made.
+  void SetUpLayers() {
+    under = Quad("under", {0, 0, 0}, Color::White(), 0);
+    over = Quad("over", {0, 0, 0}, Color::White(), 1);
+    under->sprite = Sprite::FromTexture(Solid(200, 0, 0), {0.5f, 0.5f}, 1);  // 4x4 units: all of the view
+    over->sprite = Sprite::FromTexture(Solid(0, 0, 200), {0.5f, 0.5f}, 1);
+  }
+  CrossFadeRenderer* AddFade() {
+    auto* fade = h.engine().CreateGameObject("fade")->AddComponent<CrossFadeRenderer>();
+    fade->under = under->Self<SpriteRenderer>();
+    fade->over = over->Self<SpriteRenderer>();
+    return fade;
+  }
+  double ScreensDrawn() { return RenderStats::Current().pixels / (GlTestContext::kWidth * GlTestContext::kHeight); }
+  SpriteRenderer* under = nullptr;
+  SpriteRenderer* over = nullptr;
+};
+
+TEST_F(CrossFadeTest, OneOpaqueQuadShowsWhatTheTwoLayersShowed) {
+  SetUpLayers();
+  struct Case {
+    float overAlpha;
+    double screensWithFade;
+  } cases[] = {{0.f, 1}, {0.3f, 1}, {0.75f, 1}, {1.f, 1}};
+  for (const Case& c : cases) {
+    over->color.a = c.overAlpha;
+    Frame();
+    std::array<uint8_t, 4> layered = Centre();
+    double screensLayered = ScreensDrawn();
+    CrossFadeRenderer* fade = AddFade();
+    Frame();
+    EXPECT_TRUE(ColorNear(Centre(), layered, 2)) << "alpha " << c.overAlpha;
+    EXPECT_NEAR(ScreensDrawn(), c.screensWithFade, 0.01) << "alpha " << c.overAlpha;
+    EXPECT_EQ(RenderStats::Current().blendedPixels, 0) << "opaque: no blending";
+    EXPECT_GE(screensLayered, ScreensDrawn()) << "alpha " << c.overAlpha;
+    h.engine().Destroy(fade->gameObject());
+    Frame();
+    EXPECT_TRUE(under->visible() && over->visible()) << "gone, it hands the layers back";
+  }
+}
+
+TEST_F(CrossFadeTest, LayersThatDoNotLineUpAreDrawnOneAfterTheOther) {
+  SetUpLayers();
+  over->color.a = 0.5f;
+  over->transform().SetPosition({0.5f, 0, 0});
+  Frame();
+  std::array<uint8_t, 4> left = At(last, 20, 160), right = At(last, 160, 160);
+  AddFade();
+  Frame();
+  EXPECT_TRUE(ColorNear(At(last, 20, 160), left, 1));
+  EXPECT_TRUE(ColorNear(At(last, 160, 160), right, 1));
+  EXPECT_NEAR(ScreensDrawn(), 2, 0.01) << "both layers, each clipped to the screen";
+}
+
+TEST_F(RenderSystemTest, PixelsCountPerGroupClippedToTheTarget) {
+  WriteFile(TempDir() / "shaders/Test/Copy.frag",
+            "precision mediump float;\nvarying vec2 v_texcoord;\nuniform sampler2D u_mainTex;\n"
+            "void main() { gl_FragColor = texture2D(u_mainTex, v_texcoord); }\n");
+  SpriteRenderer* half = Quad("half", {-0.9f, 0, 0}, Color::Red(), 0);  // 1x1 unit, half off the left edge
+  Quad("inside", {0, 0, 0}, Color{0, 1, 0, 0.5f}, 1);
+  RenderSystem::Get().drawGroupOf = [half](const Renderer& r) { return &r == half ? 3 : 1; };
+  GreenOverlay overlay;
+  RenderSystem::Get().AddOverlay(&overlay);
+  Frame();
+  const RenderStats& s = RenderStats::Current();
+  EXPECT_NEAR(s.groupPixels[3], 50 * 100, 1) << "only the half on screen";
+  EXPECT_NEAR(s.groupPixels[1], 100 * 100, 1);
+  EXPECT_NEAR(s.groupPixels[RenderSystem::kOverlayGroup], 40 * 40, 1);
+  EXPECT_NEAR(s.blendedPixels, 100 * 100, 1) << "the opaque red skips blending, the half green does not";
+  EXPECT_EQ(s.groupPixels[RenderSystem::kPassGroup], 0) << "no effect, no pass";
+  auto* fx = camera->gameObject()->AddComponent<PassEffect>();
+  fx->material = std::make_shared<Material>(RenderSystem::Get().shaders()->Find("Test/Copy"));
+  Frame();
+  EXPECT_NEAR(RenderStats::Current().groupPixels[RenderSystem::kPassGroup], 180 * 320, 1);
+  RenderSystem::Get().RemoveOverlay(&overlay);
+  RenderSystem::Get().drawGroupOf = nullptr;
+}
+
+TEST_F(RenderSystemTest, PreparedShadersAndTexturesCostNothingOnFirstUse) {
+  WriteFile(TempDir() / "shaders/Test/Tint.frag",
+            "precision mediump float;\nvarying vec2 v_texcoord;\nuniform sampler2D u_mainTex;\n"
+            "void main() { gl_FragColor = texture2D(u_mainTex, v_texcoord) * 0.5; }\n");
+  Image picture;
+  picture.width = 8;
+  picture.height = 4;
+  picture.channels = 4;
+  picture.pixels.assign(8 * 4 * 4, 255);
+  std::string path = (TempDir() / "wide.png").string();
+  ASSERT_TRUE(picture.SavePng(path));
+  FrameNotes::SetEnabled(true);
+  const std::string shaders[] = {"Test/Tint", "Test/Missing"};
+  const RenderSystem::TextureToPrepare textures[] = {{path, 0.5f}};
+  RenderSystem::Get().Prepare(shaders, textures);
+  auto notes = FrameNotes::Current();
+  FrameNotes::Clear();
+  EXPECT_NE(std::find(notes.begin(), notes.end(), "shader Test/Tint"), notes.end());
+
+  // What a scene then asks for is there already: the same texture, the same shader.
+  std::shared_ptr<Texture> texture = RenderSystem::Get().textures()->Get(path);
+  EXPECT_EQ(texture->Width(), 8) << "sprites measure the file's size";
+  EXPECT_EQ(texture->StorageWidth(), 4) << "the GPU keeps it at half";
+  auto* fx = camera->gameObject()->AddComponent<PassEffect>();
+  fx->material = std::make_shared<Material>(RenderSystem::Get().shaders()->Find("Test/Tint"));
+  Quad("red", {0, 0, 0}, Color::Red(), 0);
+  Frame();
+  EXPECT_TRUE(ColorNear(Centre(), {128, 0, 0, 255}, 3));
+  for (const std::string& note : FrameNotes::Current())
+    EXPECT_TRUE(note.rfind("shader", 0) != 0 && note.rfind("texture", 0) != 0) << note;
+  FrameNotes::SetEnabled(false);
+}

@@ -251,9 +251,14 @@ TEST(Settings, AHundredKillsDuringSavesLoseNothing) {
   int leftovers = 0;
   for (int round = 0; round < 100; ++round) {
     SCOPED_TRACE("kill " + std::to_string(round));
+    // The child says when its first save is done, so a loaded machine that starts it late
+    // still sees every kill land among saves.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(ready[0]);
       Settings s(tmp.Path());
       if (!s.KeptAsidePath().empty()) _exit(3);
       std::int32_t progress = s.GetInt("progress", 0);
@@ -265,8 +270,18 @@ TEST(Settings, AHundredKillsDuringSavesLoseNothing) {
         s.SetInt("BestScore", best);
         s.SetString("user_id", "2024_01_02_03_04_05-" + std::to_string(progress));
         if (!s.Save()) _exit(4);
+        if (ready[1] >= 0) {
+          char one = 1;
+          if (write(ready[1], &one, 1) != 1) _exit(5);
+          close(ready[1]);
+          ready[1] = -1;
+        }
       }
     }
+    close(ready[1]);
+    char one = 0;
+    ASSERT_EQ(read(ready[0], &one, 1), 1) << "the saving process never saved";
+    close(ready[0]);
     std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 15000));
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
@@ -281,7 +296,7 @@ TEST(Settings, AHundredKillsDuringSavesLoseNothing) {
     lastProgress = progress;
     lastBest = best;
   }
-  EXPECT_GT(lastProgress, 100) << "too few saves happened to mean anything";
+  EXPECT_GE(lastProgress, 100) << "a round without a save";
   RecordProperty("saves", lastProgress);
   RecordProperty("kills_leaving_a_temporary_file", leftovers);
 }

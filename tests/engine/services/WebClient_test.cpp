@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "support/TempFolder.h"
-#include "engine/services/internal/WebForm.h"
+#include "engine/services/WebForm.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/services/internal/WebForm.h"
+#include "engine/services/WebForm.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 namespace engine {
 
-std::shared_ptr<Texture> TextureStore::Get(const std::string& path) {
+std::shared_ptr<Texture> TextureStore::Get(const std::string& path, float scale) {
   auto found = textures_.find(path);
   if (found != textures_.end()) return found->second;
-  auto texture = Texture::Load(path);
+  auto texture = Texture::Load(path, scale);
   textures_.emplace(path, texture);
   return texture;
 }

@@ -11,7 +11,8 @@ class Texture;
 class TextureStore {
  public:
   // A failed load is cached as its placeholder, so the failure is logged once per path.
-  std::shared_ptr<Texture> Get(const std::string& path);
+  // `scale` is used when the path is first loaded (see Texture::Load); later calls share that.
+  std::shared_ptr<Texture> Get(const std::string& path, float scale = 1.f);
   void Clear() { textures_.clear(); }
   size_t Size() const { return textures_.size(); }
 

@@ -264,18 +264,18 @@ void HouseAdverts::AnswerPlacements(double now) {
 // ---- the card ----
 
 void HouseAdverts::PutUp(Showing showing, bool video) {
-  AdvertCard::Spec spec;
-  spec.video = video;
+  AdvertCard::Content content;
+  content.video = video;
   if (video) {
-    spec.length = config_.videoLengthSeconds;
-    spec.skippable = config_.videoSkippable;
-    spec.skipAfter = config_.videoSkipAfterSeconds;
+    content.length = config_.videoLengthSeconds;
+    content.skippable = config_.videoSkippable;
+    content.skipAfter = config_.videoSkipAfterSeconds;
   } else {
-    spec.length = config_.interstitialCountdownSeconds;
+    content.length = config_.interstitialCountdownSeconds;
   }
-  if (!config_.cards.empty()) spec.image = config_.cards[nextCard_++ % config_.cards.size()];
+  if (!config_.cards.empty()) content.image = config_.cards[nextCard_++ % config_.cards.size()];
   showing_ = std::move(showing);
-  card_->PutUp(std::move(spec));
+  card_->PutUp(std::move(content));
 }
 
 bool HouseAdverts::IsShowing() const { return card_->IsUp(); }

@@ -56,9 +56,9 @@ AdvertCard::Layout AdvertCard::LayoutFor(float w, float h) {
   return l;
 }
 
-void AdvertCard::PutUp(Spec spec) {
+void AdvertCard::PutUp(Content content) {
   shownAt_ = Time::unscaledTimeAsDouble();
-  spec_ = std::move(spec);
+  content_ = std::move(content);
   pressed_ = Control::None;
   RenderSystem* rs = engine_.FindSystem<RenderSystem>();
   if (rs && rs->HasContext()) {
@@ -68,7 +68,7 @@ void AdvertCard::PutUp(Spec spec) {
 }
 
 void AdvertCard::TakeDown() {
-  spec_.reset();
+  content_.reset();
   pressed_ = Control::None;
   if (overlayHost_) {
     overlayHost_->RemoveOverlay(this);
@@ -78,11 +78,11 @@ void AdvertCard::TakeDown() {
 
 const std::string& AdvertCard::Image() const {
   static const std::string kNone;
-  return spec_ ? spec_->image : kNone;
+  return content_ ? content_->image : kNone;
 }
 
 float AdvertCard::Elapsed() const {
-  return spec_ ? static_cast<float>(Time::unscaledTimeAsDouble() - shownAt_) : 0.f;
+  return content_ ? static_cast<float>(Time::unscaledTimeAsDouble() - shownAt_) : 0.f;
 }
 
 AdvertCard::Layout AdvertCard::ScreenLayout() const {
@@ -93,14 +93,14 @@ Rect AdvertCard::CloseButtonRect() const { return ScreenLayout().close; }
 
 Rect AdvertCard::SkipButtonRect() const { return ScreenLayout().skip; }
 
-bool AdvertCard::CloseButtonVisible() const { return spec_ && Elapsed() + kTimeEpsilon >= spec_->length; }
+bool AdvertCard::CloseButtonVisible() const { return content_ && Elapsed() + kTimeEpsilon >= content_->length; }
 
 bool AdvertCard::SkipButtonVisible() const {
-  return spec_ && spec_->video && spec_->skippable && Elapsed() + kTimeEpsilon >= spec_->skipAfter &&
+  return content_ && content_->video && content_->skippable && Elapsed() + kTimeEpsilon >= content_->skipAfter &&
          !CloseButtonVisible();
 }
 
-float AdvertCard::SecondsLeft() const { return spec_ ? std::max(0.f, spec_->length - Elapsed()) : 0.f; }
+float AdvertCard::SecondsLeft() const { return content_ ? std::max(0.f, content_->length - Elapsed()) : 0.f; }
 
 AdvertCard::Control AdvertCard::ControlAt(Vector2 p) const {
   Layout l = ScreenLayout();
@@ -120,7 +120,7 @@ AdvertCard::Control AdvertCard::Release(Vector2 p) {
 }
 
 AdvertCard::Control AdvertCard::HandlePointer() {
-  if (!spec_) return Control::None;
+  if (!content_) return Control::None;
   // Touches also arrive as the pointer on phones; the first button worked ends the card,
   // so a second release of the same tap finds nothing to work.
   if (Input::GetMouseButtonDown(0)) Press(Input::mousePosition());
@@ -138,7 +138,7 @@ AdvertCard::Control AdvertCard::HandlePointer() {
 }
 
 void AdvertCard::DrawOverlay(SpriteBatch& batch, int screenWidth, int screenHeight) {
-  if (!spec_) return;
+  if (!content_) return;
   if (!uiLoaded_) {
     closeIcon_ = Assets::LoadSprite("ui/close.png");
     disc_ = Assets::LoadSprite("ui/disc.png");
@@ -147,8 +147,8 @@ void AdvertCard::DrawOverlay(SpriteBatch& batch, int screenWidth, int screenHeig
     font_ = Font::Create();
     uiLoaded_ = true;
   }
-  if (posterPath_ != spec_->image) {
-    posterPath_ = spec_->image;
+  if (posterPath_ != content_->image) {
+    posterPath_ = content_->image;
     poster_ = posterPath_.empty() ? Sprite{} : Assets::LoadSprite(posterPath_);
   }
   Layout layout = LayoutFor(static_cast<float>(screenWidth), static_cast<float>(screenHeight));
@@ -160,7 +160,7 @@ void AdvertCard::DrawOverlay(SpriteBatch& batch, int screenWidth, int screenHeig
 // Plain quads first (backdrop and progress bar share the batch's white texture), then
 // the sprites, then all text, so a card costs few texture switches and draw calls.
 void AdvertCard::Draw(SpriteBatch& batch, const Layout& l) {
-  const Spec& card = *spec_;
+  const Content& card = *content_;
   float w = l.screen.width, h = l.screen.height;
   const Color shade{0, 0, 0, 0.55f};
   bool closeShown = CloseButtonVisible(), skipShown = SkipButtonVisible();

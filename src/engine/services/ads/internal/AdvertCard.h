@@ -28,7 +28,7 @@ class AdvertCard : public OverlayDrawer {
     Rect screen, close, skip;
     float scale = 1;
   };
-  struct Spec {
+  struct Content {
     bool video = false;
     float length = 0;  // interstitial: the countdown; video: its running time
     bool skippable = false;
@@ -44,10 +44,10 @@ class AdvertCard : public OverlayDrawer {
   static Layout LayoutFor(float width, float height);
 
   // From now on; a press begun before it counts for nothing.
-  void PutUp(Spec spec);
+  void PutUp(Content content);
   void TakeDown();
-  bool IsUp() const { return spec_.has_value(); }
-  bool IsVideo() const { return spec_ && spec_->video; }
+  bool IsUp() const { return content_.has_value(); }
+  bool IsVideo() const { return content_ && content_->video; }
   // Empty with no card.
   const std::string& Image() const;
 
@@ -75,7 +75,7 @@ class AdvertCard : public OverlayDrawer {
   void Draw(SpriteBatch& batch, const Layout& layout);
 
   Engine& engine_;
-  std::optional<Spec> spec_;
+  std::optional<Content> content_;
   double shownAt_ = 0;
   Control pressed_ = Control::None;
   RenderSystem* overlayHost_ = nullptr;

@@ -1,2 +1,3 @@
 #include "vrellib/Helper.h"
 #include "engine/core/Log.h"
+#include "screens/Ui.h"

@@ -1,4 +1,4 @@
-#include "play/GridEffect.h"
+#include "screens/GridEffect.h"
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSystem.h"

@@ -1,4 +1,5 @@
-// The plane's crash, the revive offered after it, and the rewind of the last flight.
+#include "play/CrashAndRevive.h"
+
 #include <optional>
 #include <utility>
 
@@ -13,13 +14,12 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
 #include "play/ArrowController.h"
-
 #include "play/CameraController.h"
 #include "play/CircleController.h"
 #include "play/GameManager.h"
+#include "play/GameScreens.h"
 #include "play/SoundManager.h"
 #include "play/SpikeController.h"
-#include "screens/UIController.h"
 #include "vrellib/AdsManager.h"
 #include "vrellib/AppInfo.h"
 #include "vrellib/CameraEffect.h"
@@ -49,39 +49,31 @@ void EndGame() {
 
 }  // namespace
 
-void ArrowController::QuickPhoto::Play(float time) const {
-  engine::GameObject* obj = target.Get();
-  if (!obj) return;
-  engine::Tweens::Kill(obj);
-  engine::Tweens::Move(obj, position, time).SetEase(engine::Ease::Linear);
-  obj->transform().SetEulerAngles(rotation);
-}
-
-bool ArrowController::IsAdsReady() const {
+bool CrashAndRevive::IsAdsReady() {
   if (const vrel::AppInfo* info = vrel::AppInfo::Get(); info && info->no_use_ads) return true;
   vrel::AdsManager* ads = vrel::AdsManager::GetInstance();
   return ads->IsVedioReady() || ads->IsFullReady();
 }
 
-void ArrowController::OnCrash() {
-  StopRecord();
+void CrashAndRevive::OnCrash(ArrowController& arrow) {
+  arrow.StopRecord();
   reviveLanding_ = false;
   ShakeCamera();
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayCrush();
-  PlayShockWave();
-  circle.Reset();
-  if (engine::PolygonCollider2D* collider = col2D.Get()) collider->SetEnabled(false);
-  if (engine::Rigidbody2D* body = rb.Get()) {
-    last_fly_speed = body->velocity();
+  PlayShockWave(arrow);
+  arrow.circle.Reset();
+  if (engine::PolygonCollider2D* collider = arrow.col2D.Get()) collider->SetEnabled(false);
+  if (engine::Rigidbody2D* body = arrow.rb.Get()) {
+    arrow.last_fly_speed = body->velocity();
     body->SetVelocity({0, 0});
   }
-  SetRenderersOn(false);
-  vrel::Helper::DelayCall(kReviveDecisionDelay, [self = Self<ArrowController>()] {
-    if (ArrowController* arrow = self.Get()) arrow->DecideRevive();
+  arrow.SetRenderersOn(false);
+  vrel::Helper::DelayCall(kReviveDecisionDelay, [self = arrow.Self<ArrowController>()] {
+    if (ArrowController* a = self.Get()) a->crash_.DecideRevive(*a);
   });
 }
 
-void ArrowController::ShakeCamera() {
+void CrashAndRevive::ShakeCamera() {
   if (CameraController* follow = CameraController::Instance()) {
     follow->ShakeCamera();
     return;
@@ -97,14 +89,14 @@ void ArrowController::ShakeCamera() {
   shaker->ShakeOnce(kShakeMagnitude, kShakeRoughness, kShakeFadeIn, kShakeFadeOut);
 }
 
-void ArrowController::PlayShockWave() {
+void CrashAndRevive::PlayShockWave(const ArrowController& arrow) {
   engine::Camera* camera = engine::Camera::main();
   if (!camera) return;
-  engine::Vector3 at = camera->WorldToViewportPoint(transform().position());
+  engine::Vector3 at = camera->WorldToViewportPoint(arrow.transform().position());
   GetOrAdd<engine::ShockWave>(camera->gameObject())->Play({at.x, at.y}, kShockWaveDuration, kShockWaveSize);
 }
 
-void ArrowController::Wipe(float from, float to, std::function<void()> callback) {
+void CrashAndRevive::Wipe(float from, float to, std::function<void()> callback) {
   vrel::CameraEffect* effects = vrel::CameraEffect::Instance();
   // The facade keeps the camera of the scene it was first used in; that one may be gone.
   if (!effects->main_camera) effects->Init();
@@ -113,66 +105,66 @@ void ArrowController::Wipe(float from, float to, std::function<void()> callback)
   if (callback) callback();
 }
 
-void ArrowController::DecideRevive() {
-  if (relive_time >= MAX_RELIVE_TIME || !IsAdsReady()) {
+void CrashAndRevive::DecideRevive(ArrowController& arrow) {
+  if (arrow.relive_time >= ArrowController::MAX_RELIVE_TIME || !IsAdsReady()) {
     ClearAdvertClosed();
     EndGame();
     return;
   }
-  Wipe(kWipeOpen, kWipeClosed, [self = Self<ArrowController>()] {
-    if (ArrowController* arrow = self.Get()) arrow->OfferRevive();
+  Wipe(kWipeOpen, kWipeClosed, [self = arrow.Self<ArrowController>()] {
+    if (ArrowController* a = self.Get()) a->crash_.OfferRevive(*a);
   });
 }
 
-void ArrowController::OfferRevive() {
-  UIController* ui = UIController::Instance();
+void CrashAndRevive::OfferRevive(ArrowController& arrow) {
+  GameScreens* ui = GameScreens::Find();
   if (!ui) {
     engine::LogWarning("crash: no UIController, no revive offer");
     DeclineRevive();
     return;
   }
-  auto self = Self<ArrowController>();
+  auto self = arrow.Self<ArrowController>();
   ui->TootleAdsScreen(
       true,
       [self] {
-        if (ArrowController* arrow = self.Get()) arrow->AcceptRevive();
+        if (ArrowController* a = self.Get()) a->crash_.AcceptRevive(*a);
       },
       [self] {
-        if (ArrowController* arrow = self.Get()) arrow->DeclineRevive();
+        if (ArrowController* a = self.Get()) a->crash_.DeclineRevive();
       });
 }
 
-void ArrowController::AcceptRevive() {
-  if (UIController* ui = UIController::Instance()) ui->TootleAdsScreen(false, nullptr, nullptr);
+void CrashAndRevive::AcceptRevive(ArrowController& arrow) {
+  if (GameScreens* ui = GameScreens::Find()) ui->TootleAdsScreen(false, nullptr, nullptr);
   ClearAdvertClosed();
   Wipe(kWipeClosed, kWipeOpen, nullptr);
-  Relive();
+  arrow.Relive();
 }
 
-void ArrowController::DeclineRevive() {
+void CrashAndRevive::DeclineRevive() {
   ClearAdvertClosed();
   Wipe(kWipeClosed, kWipeOpen, nullptr);
   EndGame();
 }
 
-void ArrowController::Relive() {
-  ++relive_time;
-  SetRenderersOn(true);
+void CrashAndRevive::Relive(ArrowController& arrow) {
+  ++arrow.relive_time;
+  arrow.SetRenderersOn(true);
   reversedSpikes_.clear();
-  for (engine::GameObject* spike : gameObject()->engine().FindGameObjectsWithTag("Spike")) {
+  for (engine::GameObject* spike : arrow.gameObject()->engine().FindGameObjectsWithTag("Spike")) {
     SpikeController* turning = spike->GetComponent<SpikeController>();
     if (!turning) continue;
     turning->isClockWise = !turning->isClockWise;
     reversedSpikes_.push_back(spike->Self());
   }
   BringBackLaunchCircle();
-  StopCoroutine("ShowRecord");
-  StartCoroutine("ShowRecord", ShowRecord([self = Self<ArrowController>()] {
-                   if (ArrowController* arrow = self.Get()) arrow->EndRevive();
-                 }));
+  arrow.StopCoroutine("ShowRecord");
+  arrow.StartCoroutine("ShowRecord", arrow.ShowRecord([self = arrow.Self<ArrowController>()] {
+    if (ArrowController* a = self.Get()) a->crash_.EndRevive(*a);
+  }));
 }
 
-void ArrowController::BringBackLaunchCircle() {
+void CrashAndRevive::BringBackLaunchCircle() {
   CircleController* from = launchCircle_.Get();
   if (!from) return;  // launched in the air: the rewind ends there
   // Its piece may have gone back to the pool since, and the circle been laid out elsewhere.
@@ -187,33 +179,53 @@ void ArrowController::BringBackLaunchCircle() {
   from->Reset();
 }
 
-engine::Routine ArrowController::ShowRecord(std::function<void()> callback) {
+engine::Routine CrashAndRevive::ShowRecord(ArrowController& arrow, std::function<void()> callback) {
   for (;;) {
     // A frame of no game time would play a snapshot in no time: hold while time stands.
     while (engine::Time::deltaTime() <= 0) co_await engine::WaitNextFrame{};
-    if (photo_stack.empty()) {
+    if (arrow.photo_stack.empty()) {
       if (callback) callback();
       co_return;
     }
     float frameTime = engine::Time::deltaTime();
-    photo_stack.back().Play(frameTime * kReplayMove);
-    photo_stack.pop_back();
+    arrow.photo_stack.back().Play(frameTime * kReplayMove);
+    arrow.photo_stack.pop_back();
     co_await engine::WaitForSeconds{frameTime * kReplayWait};
   }
 }
 
-void ArrowController::EndRevive() {
+void CrashAndRevive::EndRevive(ArrowController& arrow) {
   // Kept spikes that were pooled meanwhile are turned back too: their sense is template data.
   for (const engine::Ref<engine::GameObject>& spike : reversedSpikes_)
     if (engine::GameObject* obj = spike.Get())
       if (SpikeController* turning = obj->GetComponent<SpikeController>()) turning->isClockWise = !turning->isClockWise;
   reversedSpikes_.clear();
   // The last move has a fifth of a frame to go: finish it so the flight resumes from the launch point.
-  engine::Tweens::Kill(gameObject(), true);
-  if (engine::Rigidbody2D* body = rb.Get()) body->SetVelocity(last_fly_speed);
-  if (engine::PolygonCollider2D* collider = col2D.Get()) collider->SetEnabled(true);
+  engine::Tweens::Kill(arrow.gameObject(), true);
+  if (engine::Rigidbody2D* body = arrow.rb.Get()) body->SetVelocity(arrow.last_fly_speed);
+  if (engine::PolygonCollider2D* collider = arrow.col2D.Get()) collider->SetEnabled(true);
   reviveLanding_ = true;
-  SetArrowState(State::ON_CIRCLE);
+  arrow.SetArrowState(ArrowController::State::ON_CIRCLE);
+}
+
+void CrashAndRevive::RememberLaunchCircle(const engine::Ref<CircleController>& from) {
+  launchCircle_ = from;
+  launchCircleParent_.Reset();
+  CircleController* circle = from.Get();
+  if (!circle) return;
+  launchCircleAt_ = circle->transform().position();
+  if (engine::Transform* parent = circle->transform().parent()) launchCircleParent_ = parent->gameObject()->Self();
+}
+
+void CrashAndRevive::Forget() {
+  launchCircle_.Reset();
+  reviveLanding_ = false;
+}
+
+bool CrashAndRevive::TakeReviveLanding() {
+  if (!reviveLanding_) return false;
+  reviveLanding_ = false;
+  return true;
 }
 
 }  // namespace orbit

@@ -1,4 +1,4 @@
-#include "play/GrayEffect.h"
+#include "screens/GrayEffect.h"
 
 #include <algorithm>
 

@@ -18,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
+#include "play/CrashAndRevive.h"
 #include "play/ReviveRun.h"
 #include "play/SpikeController.h"
 #include "scenes/ScriptedFlight.h"
@@ -26,6 +27,7 @@
 using engine::Vector2;
 using engine::Vector3;
 using orbit::ArrowController;
+using orbit::CrashAndRevive;
 using playtest::ReviveRun;
 using playtest::ReviveSetup;
 using ArrowState = orbit::ArrowController::State;
@@ -70,7 +72,7 @@ struct Flight {
   Vector2 velocity{};
 };
 
-TEST(Crash, HidesAndStopsThePlaneAndShakesRipplesAndBursts) {
+TEST(CrashAndRevive, HidesAndStopsThePlaneAndShakesRipplesAndBursts) {
   ReviveRun run;
   Flight flight{run};
   ASSERT_TRUE(flight.Launch());
@@ -106,7 +108,7 @@ TEST(Crash, HidesAndStopsThePlaneAndShakesRipplesAndBursts) {
   EXPECT_NE(run.GameState(), Game::Failed) << "no decision before 2 s";
 }
 
-TEST(Crash, WithNoReviveToOfferTheGameEndsTwoSecondsLaterWithoutAWipe) {
+TEST(CrashAndRevive, WithNoReviveToOfferTheGameEndsTwoSecondsLaterWithoutAWipe) {
   struct Case {
     const char* what;
     engine::AdsMode mode;
@@ -123,7 +125,7 @@ TEST(Crash, WithNoReviveToOfferTheGameEndsTwoSecondsLaterWithoutAWipe) {
     run.scene.gameManager->gameStateChangeEvent.Add([&](Game s) { states.push_back(s); });
     run.Frames(1);
     run.Crash();
-    run.Run(ArrowController::kReviveDecisionDelay - 0.05f);
+    run.Run(CrashAndRevive::kReviveDecisionDelay - 0.05f);
     EXPECT_TRUE(states.empty());
     run.Run(0.1f);
     EXPECT_EQ(states, std::vector<Game>{Game::Failed});
@@ -136,18 +138,18 @@ TEST(Crash, WithNoReviveToOfferTheGameEndsTwoSecondsLaterWithoutAWipe) {
   }
 }
 
-TEST(Crash, WithAdvertsOffTheOfferIsShownAndWatchRevivesAtOnce) {
+TEST(CrashAndRevive, WithAdvertsOffTheOfferIsShownAndWatchRevivesAtOnce) {
   ReviveRun run{ReviveSetup{.adsOff = true}};
   Flight flight{run};
   ASSERT_TRUE(flight.Launch());
   run.Frames(10);
   ASSERT_TRUE(flight.IntoSpike());
-  run.Run(ArrowController::kReviveDecisionDelay + 0.05f);
+  run.Run(CrashAndRevive::kReviveDecisionDelay + 0.05f);
   ASSERT_NE(run.Wipe(), nullptr) << "the circle closes first";
   EXPECT_FALSE(run.OfferShown());
-  EXPECT_LT(run.Wipe()->_amount, ArrowController::kWipeOpen);
+  EXPECT_LT(run.Wipe()->_amount, CrashAndRevive::kWipeOpen);
   ASSERT_TRUE(run.UntilOffered());
-  EXPECT_NEAR(run.Wipe()->_amount, ArrowController::kWipeClosed, 1e-4);
+  EXPECT_NEAR(run.Wipe()->_amount, CrashAndRevive::kWipeClosed, 1e-4);
   EXPECT_EQ(run.Count(), "5");
 
   run.Press("contain/btn");
@@ -155,12 +157,12 @@ TEST(Crash, WithAdvertsOffTheOfferIsShownAndWatchRevivesAtOnce) {
   EXPECT_EQ(run.arrow().relive_time, 1);
   EXPECT_TRUE(PlaneShown(run.arrow()));
   EXPECT_TRUE(vrel::AdsManager::GetInstance()->OnAdsCloseEvent.Empty());
-  run.Run(ArrowController::kWipeTime + 0.05f);
-  EXPECT_NEAR(run.Wipe()->_amount, ArrowController::kWipeOpen, 1e-4) << "the circle opens again";
+  run.Run(CrashAndRevive::kWipeTime + 0.05f);
+  EXPECT_NEAR(run.Wipe()->_amount, CrashAndRevive::kWipeOpen, 1e-4) << "the circle opens again";
   EXPECT_NE(run.GameState(), Game::Failed) << "a revived game never fails";
 }
 
-TEST(Crash, DeclinedOrRunOutTheOfferEndsTheGameOnceAndOpensTheCircle) {
+TEST(CrashAndRevive, DeclinedOrRunOutTheOfferEndsTheGameOnceAndOpensTheCircle) {
   for (bool pressClose : {true, false}) {
     SCOPED_TRACE(pressClose ? "closed" : "ran out");
     ReviveRun run;
@@ -174,8 +176,8 @@ TEST(Crash, DeclinedOrRunOutTheOfferEndsTheGameOnceAndOpensTheCircle) {
     EXPECT_FALSE(run.OfferShown());
     EXPECT_EQ(failed, 1);
     EXPECT_TRUE(vrel::AdsManager::GetInstance()->OnAdsCloseEvent.Empty());
-    run.Run(ArrowController::kWipeTime + 0.05f);
-    EXPECT_NEAR(run.Wipe()->_amount, ArrowController::kWipeOpen, 1e-4);
+    run.Run(CrashAndRevive::kWipeTime + 0.05f);
+    EXPECT_NEAR(run.Wipe()->_amount, CrashAndRevive::kWipeOpen, 1e-4);
     run.Run(3);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(run.arrow().relive_time, 0);
@@ -183,7 +185,7 @@ TEST(Crash, DeclinedOrRunOutTheOfferEndsTheGameOnceAndOpensTheCircle) {
   }
 }
 
-TEST(Crash, WatchPressedTwiceShowsOneAdvertAndItsCloseRevives) {
+TEST(CrashAndRevive, WatchPressedTwiceShowsOneAdvertAndItsCloseRevives) {
   struct Case {
     const char* what;
     bool videoOff;
@@ -217,7 +219,7 @@ TEST(Crash, WatchPressedTwiceShowsOneAdvertAndItsCloseRevives) {
   }
 }
 
-TEST(Crash, AnAdvertThatNeverClosesLeavesTheOfferWaitingForItsCloseButton) {
+TEST(CrashAndRevive, AnAdvertThatNeverClosesLeavesTheOfferWaitingForItsCloseButton) {
   struct Case {
     const char* what;
     engine::AdsMode mode;
@@ -249,7 +251,7 @@ TEST(Crash, AnAdvertThatNeverClosesLeavesTheOfferWaitingForItsCloseButton) {
   }
 }
 
-TEST(Crash, ARecordOfNFramesRewindsInNMovesTwoFramesEachAndHoldsWhileTimeStands) {
+TEST(CrashAndRevive, ARecordOfNFramesRewindsInNMovesTwoFramesEachAndHoldsWhileTimeStands) {
   ReviveRun run{ReviveSetup{.adsOff = true}};
   Flight flight{run};
   ASSERT_TRUE(flight.Launch());
@@ -295,7 +297,7 @@ TEST(Crash, ARecordOfNFramesRewindsInNMovesTwoFramesEachAndHoldsWhileTimeStands)
   EXPECT_EQ(arrow.transform().position(), launch);
 }
 
-TEST(Crash, AReviveTurnsTheSpikesBackwardsAndRestoresEachExactly) {
+TEST(CrashAndRevive, AReviveTurnsTheSpikesBackwardsAndRestoresEachExactly) {
   ReviveRun run{ReviveSetup{.adsOff = true}};
   Flight flight{run};
   ASSERT_TRUE(flight.Launch());
@@ -326,7 +328,7 @@ TEST(Crash, AReviveTurnsTheSpikesBackwardsAndRestoresEachExactly) {
   for (const Spike& s : spikes) EXPECT_EQ(sense(s), s.clockwise);
 }
 
-TEST(Crash, AReviveAfterAMidAirRelaunchEndsMidAirAndFliesOnWithContactsLive) {
+TEST(CrashAndRevive, AReviveAfterAMidAirRelaunchEndsMidAirAndFliesOnWithContactsLive) {
   ReviveRun run{ReviveSetup{.adsOff = true}};
   Flight flight{run};
   ASSERT_TRUE(flight.Launch());
@@ -354,14 +356,14 @@ TEST(Crash, AReviveAfterAMidAirRelaunchEndsMidAirAndFliesOnWithContactsLive) {
   Vector2 along = arrow.transform().position().xy() - relaunch.xy();
   EXPECT_NEAR(along.x * flight.velocity.y - along.y * flight.velocity.x, 0, 1e-3 * along.Magnitude());
   // The revive is used: this crash ends the game after its 2 s, with no second wipe.
-  run.Run(ArrowController::kReviveDecisionDelay + 0.05f);
+  run.Run(CrashAndRevive::kReviveDecisionDelay + 0.05f);
   EXPECT_EQ(run.GameState(), Game::Failed);
   EXPECT_FALSE(run.OfferShown());
-  EXPECT_NEAR(run.Wipe()->_amount, ArrowController::kWipeOpen, 1e-4);
+  EXPECT_NEAR(run.Wipe()->_amount, CrashAndRevive::kWipeOpen, 1e-4);
   EXPECT_EQ(revivesLanded, 0) << "a revive that crashes before a landing did not land";
 }
 
-TEST(Crash, APlaneDeadOnItsCircleRewindsToThePreviousLaunchAndRidesItClockwise) {
+TEST(CrashAndRevive, APlaneDeadOnItsCircleRewindsToThePreviousLaunchAndRidesItClockwise) {
   ReviveRun run{ReviveSetup{.adsOff = true}};
   Flight flight{run};
   flight.script.PlaceSecond();
@@ -383,7 +385,7 @@ TEST(Crash, APlaneDeadOnItsCircleRewindsToThePreviousLaunchAndRidesItClockwise) 
   EXPECT_EQ(arrow.relive_time, 1);
 }
 
-TEST(Crash, MissingPiecesNeverLeaveTheGameHanging) {
+TEST(CrashAndRevive, MissingPiecesNeverLeaveTheGameHanging) {
   // The effect facade kept the camera of a scene that is gone: the wipe finds the new one.
   {
     ReviveRun run{ReviveSetup{.staleEffects = true}};
@@ -398,7 +400,7 @@ TEST(Crash, MissingPiecesNeverLeaveTheGameHanging) {
     engine::LogCapture log;
     run.Frames(1);
     run.Crash();
-    run.Run(ArrowController::kReviveDecisionDelay + ArrowController::kWipeTime + 0.1f);
+    run.Run(CrashAndRevive::kReviveDecisionDelay + CrashAndRevive::kWipeTime + 0.1f);
     EXPECT_EQ(run.GameState(), Game::Failed);
     EXPECT_TRUE(log.Contains("no UIController")) << log.Text();
   }

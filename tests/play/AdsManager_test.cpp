@@ -1,4 +1,4 @@
-#include "services/AdsManager.h"
+#include "play/AdsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using vreltest::AdsRun;
 
 namespace {
 
-class AdCounterTest : public ::testing::Test {
+class AdsManagerTest : public ::testing::Test {
  protected:
   AdsManager* Make(AdsManager::AdType type, int afterPlays) {
     auto* counter = run.h.engine().CreateGameObject("AdsManager")->AddComponent<AdsManager>();
@@ -39,12 +39,12 @@ class AdCounterTest : public ::testing::Test {
   AdsRun run;
 };
 
-TEST_F(AdCounterTest, TheSceneComponentIsTheInstance) {
+TEST_F(AdsManagerTest, TheSceneComponentIsTheInstance) {
   AdsManager* counter = Make(AdsManager::AdType::FULL_ADS, 3);
   EXPECT_EQ(AdsManager::Instance(), counter);
 }
 
-TEST_F(AdCounterTest, EveryThirdGameAfterTheFirstThreeShowsAnInterstitial) {
+TEST_F(AdsManagerTest, EveryThirdGameAfterTheFirstThreeShowsAnInterstitial) {
   vrel::AdsManager& ads = run.Ads();
   AdsManager* counter = Make(AdsManager::AdType::FULL_ADS, 3);
   EXPECT_FALSE(run.host().settings().Has(AdsManager::AdCounter)) << "absent counts as 0";
@@ -60,7 +60,7 @@ TEST_F(AdCounterTest, EveryThirdGameAfterTheFirstThreeShowsAnInterstitial) {
   EXPECT_EQ(counter->adCounter, 1);
 }
 
-TEST_F(AdCounterTest, WithZeroPlaysEveryRequestShowsAndLeavesOne) {
+TEST_F(AdsManagerTest, WithZeroPlaysEveryRequestShowsAndLeavesOne) {
   run.Ads();
   AdsManager* counter = Make(AdsManager::AdType::FULL_ADS, 0);
   for (int game = 0; game < 3; ++game) {
@@ -69,7 +69,7 @@ TEST_F(AdCounterTest, WithZeroPlaysEveryRequestShowsAndLeavesOne) {
   }
 }
 
-TEST_F(AdCounterTest, TheCountCarriesOverFromTheStore) {
+TEST_F(AdsManagerTest, TheCountCarriesOverFromTheStore) {
   run.Ads();
   run.host().settings().SetInt(AdsManager::AdCounter, 5);
   AdsManager* counter = Make(AdsManager::AdType::FULL_ADS, 3);
@@ -77,7 +77,7 @@ TEST_F(AdCounterTest, TheCountCarriesOverFromTheStore) {
   EXPECT_EQ(Stored(), 1);
 }
 
-TEST(AdCounter, TheCountIsResetEvenWhenNothingCanBeShown) {
+TEST(AdsManager, TheCountIsResetEvenWhenNothingCanBeShown) {
   struct Case {
     const char* name;
     AdsManager::AdType type;
@@ -102,7 +102,7 @@ TEST(AdCounter, TheCountIsResetEvenWhenNothingCanBeShown) {
   }
 }
 
-TEST_F(AdCounterTest, VideoTypeShowsTheDefaultPlacementAndRaisesNoClose) {
+TEST_F(AdsManagerTest, VideoTypeShowsTheDefaultPlacementAndRaisesNoClose) {
   vrel::AdsManager& ads = run.Ads();
   run.CountCloses();
   AdsManager* counter = Make(AdsManager::AdType::VIDEO_ADS, 0);

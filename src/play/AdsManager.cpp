@@ -1,4 +1,4 @@
-#include "services/AdsManager.h"
+#include "play/AdsManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/services/Services.h"

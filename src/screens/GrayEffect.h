@@ -1,7 +1,7 @@
 #pragma once
 // The game's own grey effect, placed on a camera in a scene: grayScaleAmount 0 keeps the
 // colours, 1 is fully grey, drawn through whatever shader the scene gives it.
-#include "play/BaseEffect.h"
+#include "screens/BaseEffect.h"
 
 namespace orbit {
 

@@ -1,0 +1,92 @@
+#include "screens/RankController.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
+#include "progress/GameData.h"
+#include "vrellib/RankList.h"
+
+namespace orbit {
+namespace {
+
+engine::GameObject* Body(const engine::Component& panel) {
+  engine::Transform& root = panel.transform();
+  return root.childCount() > 0 ? root.GetChild(0)->gameObject() : nullptr;
+}
+
+engine::Text* TextOf(engine::Transform& row, int index) {
+  if (index >= row.childCount()) return nullptr;
+  return row.GetChild(index)->gameObject()->GetComponent<engine::Text>();
+}
+
+void Paint(engine::Text* text, engine::Color color) {
+  if (!text) return;
+  text->color = color;
+  text->fontSize = RankController::kFontSize;
+}
+
+}  // namespace
+
+void RankController::OnEnable() {
+  if (engine::GameObject* body = Body(*this)) {
+    body->transform().SetLocalScale({1, 0, 1});
+    engine::Tweens::Kill(body);
+    engine::Tweens::Scale(body, engine::Vector3{1, 1, 1}, kFoldSeconds);
+  }
+  if (engine::RectTransform* column = rank_contain.Get()) column->gameObject()->SetActive(false);
+  UpdateRank();
+}
+
+void RankController::OnClickClose() {
+  engine::GameObject* body = Body(*this);
+  if (!body) {
+    gameObject()->SetActive(false);
+    return;
+  }
+  body->transform().SetLocalScale({1, 1, 1});
+  engine::Tweens::Kill(body);
+  engine::Tweens::Scale(body, engine::Vector3{1, 0, 1}, kFoldSeconds).OnComplete([self = Self<RankController>()] {
+    if (RankController* panel = self.Get()) panel->gameObject()->SetActive(false);
+  });
+}
+
+void RankController::UpdateRank() {
+  engine::RectTransform* column = rank_contain.Get();
+  if (!column || !GameData::rank_info) return;
+  engine::Transform& rows = column->transform();
+  // The rows are the panel's limit: entries past the last one are not read.
+  std::optional<std::vector<vrel::RankList::Entry>> list =
+      vrel::RankList::Parse(*GameData::rank_info, static_cast<size_t>(rows.childCount()));
+  if (!list) return;
+  const std::string& me = GameData::GetInstance()->GetUserId();
+  for (size_t i = 0; i < list->size(); ++i) {
+    const vrel::RankList::Entry& entry = (*list)[i];
+    engine::Transform& row = *rows.GetChild(static_cast<int>(i));
+    engine::Text* label = TextOf(row, 0);
+    engine::Text* score = TextOf(row, 1);
+    if (score) score->text = std::to_string(entry.score);
+    const engine::Color color = entry.id == me ? engine::Color::Red() : engine::Color::White();
+    Paint(label, color);
+    Paint(score, color);
+  }
+  // A slide still running from an earlier opening would fight the new one.
+  engine::Tweens::Kill(column->gameObject());
+  column->anchoredPosition.y = kStartY;
+  column->gameObject()->SetActive(true);
+  engine::UiTweens::AnchorPosY(column, 0, kSlideSeconds).SetDelay(kSlideDelay);
+}
+
+bool RankController::CallMethod(std::string_view method) {
+  if (method == "OnClickClose") OnClickClose();
+  else if (method == "UpdateRank") UpdateRank();
+  else return false;
+  return true;
+}
+
+}  // namespace orbit

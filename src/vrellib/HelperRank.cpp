@@ -1,0 +1,113 @@
+// The rank server's requests: a form POST of a score and a GET of the rank list.
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/services/WebClient.h"
+#include "engine/services/WebForm.h"
+#include "engine/services/WebRequest.h"
+#include "vrellib/GameData.h"
+#include "vrellib/Helper.h"
+#include "vrellib/RankList.h"
+
+namespace vrel {
+namespace {
+
+// Cancels the request however the routine ends, stopped with its component included.
+struct ReleaseOnExit {
+  std::shared_ptr<engine::WebRequest> request;
+  ~ReleaseOnExit() {
+    if (request) request->Release();
+  }
+};
+
+engine::WebClient* Web(const std::string& url) {
+  engine::WebClient* web = engine::Services::Current().web;
+  if (!web) engine::LogError("rank: no web client for " + url);
+  return web;
+}
+
+engine::Routine Upload(std::string url, engine::WebForm form, std::function<void()> callback) {
+  engine::WebClient* web = Web(url);
+  if (!web) co_return;
+  ReleaseOnExit hold{web->PostForm(url, form)};
+  std::shared_ptr<engine::WebRequest> request = hold.request;
+  co_await engine::WaitUntil{[request] { return request->IsDone(); }};
+  if (request->HasError()) {
+    engine::LogWarning("rank: upload failed: " + request->Error());
+    co_return;
+  }
+  // Whatever the status: the server's answer is not read.
+  if (callback) callback();
+}
+
+// The body when the answer holds a rank list; none (and one log line) otherwise.
+engine::Routine Query(std::string url, std::function<void(const std::string&)> onList) {
+  engine::WebClient* web = Web(url);
+  if (!web) co_return;
+  ReleaseOnExit hold{web->Get(url)};
+  std::shared_ptr<engine::WebRequest> request = hold.request;
+  co_await engine::WaitUntil{[request] { return request->IsDone(); }};
+  if (request->HasError()) {
+    engine::LogWarning("rank: query failed: " + request->Error());
+    co_return;
+  }
+  // An error page is no list, even one that happens to be JSON.
+  if (request->Status() < 200 || request->Status() > 299) {
+    engine::LogWarning("rank: query answered " + std::to_string(request->Status()) + ", no list");
+    co_return;
+  }
+  if (!RankList::IsList(request->Text())) {
+    engine::LogWarning("rank: query answer holds no rank list (" + std::to_string(request->Text().size()) + " bytes)");
+    co_return;
+  }
+  const std::string body = request->TakeBody();
+  if (onList) onList(body);
+}
+
+engine::WebForm ScoreForm(int level, int score) {
+  engine::WebForm form;
+  form.Add("id", GameData::GetInstance()->GetUserId()).Add("score", score).Add("level", level);
+  return form;
+}
+
+}  // namespace
+
+std::string Helper::RankQueryUrl(std::string_view get_rank_url, int level) {
+  return std::string(get_rank_url) + "?level=" + std::to_string(level);
+}
+
+engine::Routine Helper::UpLoadRank(std::string upload_url, RankFields data, std::function<void()> callback) {
+  engine::WebForm form;
+  for (const auto& [name, value] : data) form.Add(name, value);
+  return Upload(std::move(upload_url), std::move(form), std::move(callback));
+}
+
+engine::Routine Helper::UpLoadRank(std::string upload_url, int level, int score, std::function<void()> callback) {
+  engine::Log(" score:" + std::to_string(score) + " level:" + std::to_string(level));
+  return Upload(std::move(upload_url), ScoreForm(level, score), std::move(callback));
+}
+
+engine::Routine Helper::UpLoadRank(std::string upload_url, int level, int score, int time,
+                                   std::function<void()> callback) {
+  (void)time;
+  return Upload(std::move(upload_url), ScoreForm(level, score), std::move(callback));
+}
+
+engine::Routine Helper::GetRankInfo(std::string get_rank_url, int level,
+                                    std::function<void(const std::string&)> callback_) {
+  return Query(RankQueryUrl(get_rank_url, level), std::move(callback_));
+}
+
+engine::Routine Helper::GetRankInfo(std::string get_rank_url, int level, std::function<void()> callback_) {
+  return Query(RankQueryUrl(get_rank_url, level), [callback_ = std::move(callback_)](const std::string& body) {
+    GameData::rank_info = body;
+    if (callback_) callback_();
+  });
+}
+
+engine::Routine Helper::GetRankInfo(std::string get_rank_url, std::function<void(const std::string&)> callback) {
+  return Query(std::move(get_rank_url), std::move(callback));
+}
+
+}  // namespace vrel
