@@ -163,6 +163,22 @@ step('a seeded autoplay run finishes games, prints its report, and a reload keep
   await ctx.close();
 });
 
+step('the rank server down: the game plays its games, each failed request said once', async () => {
+  const ctx = await scripted(env.browser);
+  const port = await closedPort();
+  const game = await openGame(ctx, env.base, ['--autoplay', '--seed', '7', '--frames', '2400', '--fixed-dt', '0.0166667',
+    '--report', '--rank-server', `http://127.0.0.1:${port}/`]);
+  const report = reportOf(await game.waitLine(REPORT, 300000));
+  assert.equal(report.frames, 2400);
+  assert.ok(report.games >= 1, JSON.stringify(report));
+  assert.equal(report.rank, null);
+  const engineLines = game.lines.filter((l) => l.includes(`web error http://127.0.0.1:${port}/`));
+  const gameLines = game.lines.filter((l) => /^WARN: rank: (query|upload) failed/.test(l));
+  assert.ok(engineLines.length >= 2, engineLines.join('\n'));  // the first query and an upload at least
+  assert.equal(gameLines.length, engineLines.length, [...engineLines, ...gameLines].join('\n'));
+  await ctx.close();
+});
+
 step('a private window (no IndexedDB at all): the game plays and says one line', async () => {
   const ctx = await scripted(env.browser);
   await ctx.addInitScript(() => { Object.defineProperty(window, 'indexedDB', { value: undefined }); });
@@ -205,7 +221,7 @@ step('web requests on the browser\'s fetch: answered at a later poll, a 404, the
     }
     assert.equal(r.page.status, 200);
     assert.equal(r.page.error, '');
-    assert.match(r.page.text, /web_client_check\.js/);
+    assert.match(r.page.text, /<title>web requests check<\/title>/);
     assert.deepEqual([r.missing.status, r.missing.error], [404, '']);  // an answer, not an error
     assert.equal(r.server_down.status, 0);
     assert.notEqual(r.server_down.error, '');
