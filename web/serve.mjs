@@ -1,7 +1,9 @@
 // Serves the browser build on 127.0.0.1 only.
-//   node web/serve.mjs DIR [PORT]     PORT 0 (the default) picks a free one
+//   node web/serve.mjs DIR [PORT] [--rank URL]    PORT 0 (the default) picks a free one
 // Prints "serving http://127.0.0.1:PORT/" once it listens; stops on SIGINT/SIGTERM.
-import { createServer } from 'node:http';
+// --rank passes /Rank/... on to a rank server: the page then asks its own address, which a
+// browser allows without the rank server sending CORS headers.
+import { createServer, request as httpRequest } from 'node:http';
 import { createReadStream, statSync } from 'node:fs';
 import { extname, resolve, sep } from 'node:path';
 
@@ -15,9 +17,22 @@ const TYPES = {
 };
 
 // echo (tests only): POST /echo answers with the body it was sent (at most 64 KiB).
-export function serve(dir, port = 0, { echo = false } = {}) {
+// rank: a base address such as http://127.0.0.1:8123 that /Rank/... is passed on to.
+export function serve(dir, port = 0, { echo = false, rank = '' } = {}) {
   const root = resolve(dir);
   const server = createServer((req, res) => {
+    if (rank && req.url.startsWith('/Rank/')) {
+      const target = new URL(req.url, rank);
+      const headers = { 'content-type': req.headers['content-type'] || 'text/plain' };
+      if (req.headers['content-length']) headers['content-length'] = req.headers['content-length'];
+      const out = httpRequest(target, { method: req.method, headers }, (answer) => {
+        res.writeHead(answer.statusCode, { 'Content-Type': answer.headers['content-type'] || 'text/plain' });
+        answer.pipe(res);
+      });
+      out.on('error', () => res.writeHead(502).end());
+      req.pipe(out);
+      return;
+    }
     if (echo && req.method === 'POST' && req.url === '/echo') {
       const chunks = [];
       let size = 0;
@@ -76,7 +91,12 @@ if (import.meta.url === `file://${process.argv[1]}`) {
     console.error('usage: node web/serve.mjs DIR [PORT]');
     process.exit(2);
   }
-  const server = await serve(dir, Number(process.argv[3] || 0));
-  console.log(`serving http://127.0.0.1:${server.address().port}/`);
+  const rankAt = process.argv.indexOf('--rank');
+  const rank = rankAt > 0 ? process.argv[rankAt + 1] || '' : '';
+  const portArg = process.argv[3] && process.argv[3] !== '--rank' ? Number(process.argv[3]) : 0;
+  const server = await serve(dir, portArg, { rank });
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  console.log(`serving ${base}`);
+  if (rank) console.log(`with the rank server: ${base}?args=${encodeURIComponent(`--rank-server ${base}`)}`);
   for (const sig of ['SIGINT', 'SIGTERM']) process.on(sig, () => server.close(() => process.exit(0)));
 }
