@@ -9,7 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/Application.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/Assets.h"
 #include "engine/services/HostPlatform.h"
 #include "engine/core/Log.h"
@@ -22,6 +26,9 @@
 #include "engine/services/ads/AdsConfig.h"
 #include "scenes/SceneCatalog.h"
 #include "services/RankAddress.h"
+#include "replay/GameRecordCodec.h"
+#include "replay/Replayer.h"
+#include "replay/ReplayRecorder.h"
 #include "vrellib/Helper.h"
 
 namespace {
@@ -54,9 +61,13 @@ const char* kHelp =
     "  --ads MODE            adverts 'fill' always, never ('nofill'), or 'fail' with network errors\n"
     "  --rank-server URL     the rank server's base address (http:// or https://), instead of\n"
     "                        \"rank_server\" in the data folder's AppInfo.json\n"
+    "  --moregame-server URL the more-games server's base address (default: AppInfo's moregame_server)\n"
     "  --scene NAME          start in this scene instead of the start-up scene; 'list' prints\n"
     "                        every scene with one line each (the sandboxes play by themselves\n"
     "                        under --autoplay)\n"
+    "  --record-dir DIR      write the record of every finished game to DIR, one file a game\n"
+    "  --replay FILE         replay a game's record headless and print what it saw as JSON\n"
+    "                        (exit 0 when the record replays, 1 when it is refused)\n"
     "  --help                this text\n";
 
 bool ParseSize(std::string_view s, int& w, int& h) {
@@ -98,6 +109,37 @@ void UseGameClock() {
   };
 }
 
+// One file a game, named by the game's number in this run and its seed.
+void AddRecordWriter(const std::string& dir, engine::GameObject* run) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) engine::LogError("record dir: cannot make " + dir + " (" + ec.message() + ")");
+  auto* recorder = run->AddComponent<orbit::ReplayRecorder>();
+  recorder->onGame = [dir, games = 0](const orbit::GameRecord& record) mutable {
+    std::string path = dir + "/game-" + std::to_string(++games) + "-" + std::to_string(record.seed) + ".olr";
+    std::string error;
+    if (!engine::AtomicFile::Write(path, orbit::GameRecordCodec::Encode(record), error))
+      engine::LogError("record: cannot write " + path + " (" + error + ")");
+  };
+}
+
+int Replay(const std::string& file, const std::string& assetsDir) {
+  std::string bytes, error;
+  bool missing = false;
+  nlohmann::json out;
+  // Read no more than a record may hold, plus one byte to see it is too long.
+  if (!engine::AtomicFile::Read(file, bytes, error, missing, orbit::GameRecordCodec::kMaxRecordBytes + 1)) {
+    out = {{"ok", false}, {"error", missing ? "no such file" : error}};
+  } else {
+    orbit::Replayer::Result r = orbit::Replayer(assetsDir).RunBytes(bytes);
+    out = {{"ok", r.ok}, {"score", r.score}, {"launches", r.launches}, {"revives", r.revives},
+           {"frames", r.frames}, {"game_seconds", r.gameSeconds}};
+    if (!r.ok) out["error"] = r.error;
+  }
+  std::printf("%s\n", out.dump().c_str());
+  return out["ok"].get<bool>() ? 0 : 1;
+}
+
 bool ParseSkill(const char* s, std::optional<float>& skill) {
   char* end = nullptr;
   float v = std::strtof(s, &end);
@@ -111,6 +153,7 @@ bool ParseSkill(const char* s, std::optional<float>& skill) {
 int main(int argc, char** argv) {
   engine::AppConfig config;
   orbit::LaunchOptions launch;
+  std::string replayFile;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
     auto next = [&](const char* what) -> const char* {
@@ -170,6 +213,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orbitleap: --rank-server wants an http:// or https:// address\n");
         return 2;
       }
+    } else if (a == "--moregame-server") {
+      launch.moregameServer = next("--moregame-server");
+    } else if (a == "--record-dir") {
+      std::string dir = next("--record-dir");
+      launch.addRunParts = [dir](engine::Engine&, engine::GameObject* run) { AddRecordWriter(dir, run); };
+    } else if (a == "--replay") {
+      replayFile = next("--replay");
     } else if (a == "--scene") {
       launch.scene = next("--scene");
     } else {
@@ -184,6 +234,7 @@ int main(int argc, char** argv) {
   if (config.assetsDir.empty()) config.assetsDir = DefaultAssets(argv[0]);
   config.assetsDir = AbsoluteFolder(config.assetsDir);
   engine::Assets::SetRoot(config.assetsDir);
+  if (!replayFile.empty()) return Replay(replayFile, config.assetsDir);
   if (launch.hasSeed) {
     engine::Random::SetRunSeed(launch.seed);
     UseGameClock();

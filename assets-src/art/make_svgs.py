@@ -16,6 +16,8 @@ import ads  # noqa: E402
 import backgrounds  # noqa: E402
 import field  # noqa: E402
 import planes  # noqa: E402
+import logo  # noqa: E402
+import moregame  # noqa: E402
 import ui  # noqa: E402
 
 
@@ -26,12 +28,12 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     lines = []
     seen = set()
-    for module in (planes, field, backgrounds, ui, ads):
+    for module in (planes, field, backgrounds, ui, ads, logo, moregame):
         for png, width, height, text in module.sources():
             if png in seen:
                 sys.exit(f"make_svgs: {png} made twice")
             seen.add(png)
-            svg_name = png.replace("/", "__").replace(".png", ".svg")
+            svg_name = png.replace("../", "").replace("/", "__").replace(".png", ".svg")
             with open(os.path.join(out_dir, svg_name), "w", encoding="utf-8", newline="\n") as f:
                 f.write(text)
             lines.append(f"{svg_name}\t{png}\t{width}\t{height}\n")

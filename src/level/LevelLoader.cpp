@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <random>
 #include <string>
 
 #include "engine/core/FrameNotes.h"
@@ -19,6 +20,7 @@
 #include "play/CircleController.h"
 #include "play/Extensions.h"
 #include "play/GameManager.h"
+#include "play/GameStart.h"
 #include "play/SpikeController.h"
 #include "play/TriggerDetector.h"
 
@@ -143,6 +145,10 @@ void LevelLoader::InitializeLevel() {
   loadedLevelPieces.clear();
   recycledLevelPieces.clear();
   for (auto& record : levelPieceModels) record->isEnabled = false;
+  // Shuffled from the file's order (indices are places in the file, so unique; a sort in
+  // place allocates nothing), not the last game's: a game's layout is its seed's alone.
+  std::sort(levelPieceModels.begin(), levelPieceModels.end(),
+            [](const auto& a, const auto& b) { return a->levelPieceIndex < b->levelPieceIndex; });
   RandomizeLevel();
   if (levelPieceModels.size() < static_cast<size_t>(kMinPieces)) {
     engine::LogError("level: " + std::to_string(levelPieceModels.size()) + " pieces, nothing laid out");
@@ -156,7 +162,10 @@ void LevelLoader::InitializeLevel() {
 
 void LevelLoader::RandomizeLevel() {
   if (shuffleRng_) Extensions::Shuffle(levelPieceModels, *shuffleRng_);
-  else Extensions::Shuffle(levelPieceModels);
+  else {
+    std::mt19937 rng(GameStart::Draw());
+    Extensions::Shuffle(levelPieceModels, rng);
+  }
 }
 
 void LevelLoader::SetShuffleSeed(uint32_t seed) { shuffleRng_.emplace(seed); }

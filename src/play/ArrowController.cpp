@@ -88,7 +88,10 @@ bool ArrowController::OutsideTheField() const {
 }
 
 void ArrowController::Update() {
-  if (arrowState == State::DEAD) return;
+  if (arrowState == State::DEAD) {
+    crash_.RunAnswer(*this);
+    return;
+  }
   // A plane that got out of the field past every wall and trigger would fly for ever.
   if (!circle && OutsideTheField()) {
     engine::LogWarning("plane: left the play field, crashed");
@@ -102,6 +105,7 @@ void ArrowController::Update() {
     RememberLaunchCircle();
     SetArrowState(State::JUMPING);
     StartRecord();
+    moment.Raise(Moment::Launch, 0);
     return;
   }
   CircleController* riding = circle.Get();
@@ -187,6 +191,7 @@ void ArrowController::ConfigArrow(int32_t id) {
   SkinValues values = SkinFor(id);
   rotationDuration = values.rotationDuration;
   linearVelocity = values.linearVelocity;
+  moment.Raise(Moment::Skin, id);
 }
 
 void ArrowController::StartRecord() {

@@ -66,6 +66,10 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   engine::Event<> arrowCrashed;
   // Raised when a revived plane lands on a circle: the revive worked.
   engine::Event<> reviveLanded;
+  // What a game's record keeps: a launch, the revive offered, a revive begun, new flight
+  // values (the skin id; 0 for the others).
+  enum class Moment : uint8_t { Launch, ReviveOffered, Revive, Skin };
+  engine::Event<Moment, int32_t> moment;
   float timeSinceStart = 0;
   float startRotation = 0;
   std::optional<float> currentRotationX;
@@ -136,6 +140,8 @@ class ArrowController : public vrel::Singleton<ArrowController> {
   // Adverts switched off, or a rewarded video or an interstitial ready.
   bool IsAdsReady() const;
   void Relive();
+  // Answers an open revive offer (a replay, for its record); false when none is open.
+  bool AnswerReviveOffer(bool accept) { return crash_.Answer(*this, accept); }
   // Plays the flight record backwards, newest snapshot first, then runs callback.
   engine::Routine ShowRecord(std::function<void()> callback);
 

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "play/ArrowController.h"
 #include "play/CircleController.h"
+#include "play/GameStart.h"
 
 namespace orbit {
 namespace {
@@ -89,7 +90,9 @@ void CameraController::LateUpdate() {
 void CameraController::ShakeCamera() { StartCoroutine("Shake", Shake()); }
 
 engine::Routine CameraController::Shake() {
-  SeedOnce();
+  // The shake moves what rides with the camera: it draws from the game's seed.
+  if (seed == 0) random_.seed(GameStart::Draw());
+  else SeedOnce();
   engine::Vector3 p0 = transform().position();
   float d0 = shakeDuration;
   float a0 = shakeAmount;

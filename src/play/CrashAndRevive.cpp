@@ -40,6 +40,8 @@ T* GetOrAdd(engine::GameObject* obj) {
   return obj->AddComponent<T>();
 }
 
+std::optional<bool> g_standInAdsReady;
+
 void ClearAdvertClosed() { vrel::AdsManager::GetInstance()->OnAdsCloseEvent.Clear(); }
 
 void EndGame() {
@@ -49,7 +51,25 @@ void EndGame() {
 
 }  // namespace
 
+void CrashAndRevive::StandInForScreens(std::optional<bool> adsReady) { g_standInAdsReady = adsReady; }
+
+bool CrashAndRevive::Answer(ArrowController& arrow, bool accept) {
+  if (!offerOpen_) return false;
+  offerOpen_ = false;
+  if (accept) AcceptRevive(arrow);
+  else DeclineRevive();
+  return true;
+}
+
+void CrashAndRevive::RunAnswer(ArrowController& arrow) {
+  Pending answer = pending_;
+  pending_ = Pending::None;
+  if (answer == Pending::Relive) arrow.Relive();
+  else if (answer == Pending::End) EndGame();
+}
+
 bool CrashAndRevive::IsAdsReady() {
+  if (g_standInAdsReady) return *g_standInAdsReady;
   if (const vrel::AppInfo* info = vrel::AppInfo::Get(); info && info->no_use_ads) return true;
   vrel::AdsManager* ads = vrel::AdsManager::GetInstance();
   return ads->IsVedioReady() || ads->IsFullReady();
@@ -117,6 +137,11 @@ void CrashAndRevive::DecideRevive(ArrowController& arrow) {
 }
 
 void CrashAndRevive::OfferRevive(ArrowController& arrow) {
+  arrow.moment.Raise(ArrowController::Moment::ReviveOffered, 0);
+  if (g_standInAdsReady) {
+    offerOpen_ = true;
+    return;
+  }
   GameScreens* ui = GameScreens::Find();
   if (!ui) {
     engine::LogWarning("crash: no UIController, no revive offer");
@@ -138,17 +163,18 @@ void CrashAndRevive::AcceptRevive(ArrowController& arrow) {
   if (GameScreens* ui = GameScreens::Find()) ui->TootleAdsScreen(false, nullptr, nullptr);
   ClearAdvertClosed();
   Wipe(kWipeClosed, kWipeOpen, nullptr);
-  arrow.Relive();
+  pending_ = Pending::Relive;
 }
 
 void CrashAndRevive::DeclineRevive() {
   ClearAdvertClosed();
   Wipe(kWipeClosed, kWipeOpen, nullptr);
-  EndGame();
+  pending_ = Pending::End;
 }
 
 void CrashAndRevive::Relive(ArrowController& arrow) {
   ++arrow.relive_time;
+  arrow.moment.Raise(ArrowController::Moment::Revive, 0);
   arrow.SetRenderersOn(true);
   reversedSpikes_.clear();
   for (engine::GameObject* spike : arrow.gameObject()->engine().FindGameObjectsWithTag("Spike")) {
@@ -219,6 +245,8 @@ void CrashAndRevive::RememberLaunchCircle(const engine::Ref<CircleController>& f
 
 void CrashAndRevive::Forget() {
   launchCircle_.Reset();
+  pending_ = Pending::None;
+  offerOpen_ = false;
   reviveLanding_ = false;
 }
 

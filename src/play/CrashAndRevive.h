@@ -2,7 +2,9 @@
 // The plane's crash, the revive offered after it and the rewind of the last flight. A plain
 // part of ArrowController rather than a component: it has no hooks of its own, its routines
 // and delayed calls run on the plane's component, and every scene that holds a plane holds it.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -33,6 +35,14 @@ class CrashAndRevive {
 
   // Adverts switched off, or a rewarded video or an interstitial ready.
   static bool IsAdsReady();
+  // A replay stands in for the screens: adverts ready or not as its record says, and the
+  // offer left open for Answer instead of shown. None: the screens answer.
+  static void StandInForScreens(std::optional<bool> adsReady);
+  // Answers the open offer; false when none is open.
+  bool Answer(ArrowController& arrow, bool accept);
+  // The answer to the offer takes effect here, in the dead plane's frame step, at the same
+  // point of the frame however it came (a button, an advert's end, a replay).
+  void RunAnswer(ArrowController& arrow);
   // The crash sequence: stop, shake, ripple, hide; the revive decision two seconds later.
   void OnCrash(ArrowController& arrow);
   void Relive(ArrowController& arrow);
@@ -69,6 +79,9 @@ class CrashAndRevive {
   engine::Vector3 launchCircleAt_{};
   // From the end of a rewind to the next landing or crash.
   bool reviveLanding_ = false;
+  enum class Pending : uint8_t { None, Relive, End };
+  Pending pending_ = Pending::None;
+  bool offerOpen_ = false;  // offered with the screens stood in for, not yet answered
 };
 
 }  // namespace orbit

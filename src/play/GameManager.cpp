@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "play/AchievementIds.h"
 #include "play/GameScreens.h"
+#include "play/GameStart.h"
 #include "play/ScoreManager.h"
 #include "vrellib/AnalyticsManager.h"
 #include "vrellib/GameCenter.h"
@@ -33,6 +34,7 @@ void GameManager::SetGameState(State v) {
   if (v == gameState) return;
   gameState = v;
   engine::FrameNotes::Add("state", StateName(v));
+  if (v == State::Playing) GameStart::Begin();
   if (!gameStateChangeEvent.Empty()) gameStateChangeEvent.Raise(v);
 }
 

@@ -40,6 +40,7 @@
 #include "play/SpikeController.h"
 #include "play/TriggerDetector.h"
 #include "play/ViewFit.h"
+#include "scenes/MainScenePreload.h"
 #include "scenes/MainSceneUi.h"
 #include "screens/UIController.h"
 #include "play/AdsManager.h"
@@ -53,7 +54,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 // Draw order, back to front.
-const char* const kSortingLayers[] = {"Default", "Background", "Shadows", "Field", "Plane", "Effects"};
+const char* const kSortingLayers[] = {"Default", "Background", "Shadows", "Field", "Plane", "Effects", "UI"};
 
 // The world borders ride with the camera just outside the view, 20 units wide so a
 // plane leaving the column sideways still meets them.
@@ -419,9 +420,8 @@ void MainScene::PrepareDrawing() {
   engine::Engine* e = engine::Engine::Current();
   engine::RenderSystem* render = e ? e->FindSystem<engine::RenderSystem>() : nullptr;
   if (!render || !render->HasContext()) return;
-  // The shock wave and the circle wipe of a crash, and the colour effects a player can pick.
-  const std::vector<std::string> shaders = {engine::ShockWave::kDefaultShader, "Vrel/CircleEffect", "Game/GrayEffect",
-                                            "Game/YellowEffect", "Game/DarkEffect", "Game/PencilEffect"};
+  // Every effect shader: the shock wave and circle wipe of a crash, the colour effects.
+  const std::vector<std::string> shaders = MainScenePreload::Shaders();
   // Soft art kept at the size this screen shows it (at most the file's): a background's
   // texels per unit over the screen's pixels per unit, a card fitted to the screen.
   float w = float(engine::Screen::width()), h = float(engine::Screen::height());
@@ -434,6 +434,12 @@ void MainScene::PrepareDrawing() {
   if (engine::HouseAdverts* adverts = engine::HouseAdverts::Current())
     for (const std::string& card : adverts->config().cards)
       textures.push_back({engine::Assets::PathOf(card), cardScale});
+  // Every other image the scene draws, at the file's size.
+  for (const std::string& image : MainScenePreload::Textures()) {
+    std::string path = engine::Assets::PathOf(image);
+    auto same = [&](const engine::RenderSystem::TextureToPrepare& t) { return t.path == path; };
+    if (std::none_of(textures.begin(), textures.end(), same)) textures.push_back({path, 1.f});
+  }
   render->Prepare(shaders, textures);
 }
 

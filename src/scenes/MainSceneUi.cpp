@@ -20,6 +20,7 @@
 #include "screens/BaseEffect.h"
 #include "play/GameManager.h"
 #include "progress/GameData.h"
+#include "scenes/GoalsPanel.h"
 #include "scenes/MainScene.h"
 #include "scenes/RankPanel.h"
 #include "scenes/ReviveOfferPanel.h"
@@ -27,6 +28,7 @@
 #include "screens/RewindAnimatorOnEnable.h"
 #include "screens/UIController.h"
 #include "vrellib/Helper.h"
+#include "vrellib/MoreGame.h"
 
 namespace orbit {
 namespace {
@@ -292,6 +294,12 @@ void BuildTopButtons(engine::Engine& e, GameObject* canvas, UIController* ui) {
   // Hidden until the refresh after a game brings a fresh rank list.
   rank->transform().SetLocalScale({0, 0, 0});
   ui->rank_btn = rank->Self<engine::Button>();
+
+  // Our other games, an icon at a time, in the middle of the row; hidden until one shows.
+  GameObject* more = Node(e, "more_game", row, kCentre, {0, 0}, {110, 110});
+  Image(more, nullptr, Color::White(), true)->preserveAspect = true;
+  more->AddComponent<engine::Button>();
+  more->AddComponent<vrel::MoreGame>();
 }
 
 void BuildPause(engine::Engine& e, GameObject* canvas, UIController* ui) {
@@ -445,6 +453,7 @@ MainSceneUiObjects MainSceneUi::Build(engine::Engine& e, GameObject* camera) {
   BuildPause(e, canvas, ui);
   BuildSelect(e, canvas, ui);
   ui->RankScreen = RankPanel::Build(e, canvas)->Self();
+  ui->AcheScreen = GoalsPanel::Build(e, canvas)->Self();
   ui->AdsScreen = ReviveOfferPanel::Build(e, canvas)->Self();
 
   if (camera) out.effects = AddColourEffects(camera);

@@ -11,20 +11,24 @@
 #include "screens/UIController.h"
 #include "vrellib/RankList.h"
 #include "scenes/DemoScene.h"
+#include "scenes/LogoScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/sandbox/SandboxScenes.h"
 #include "vrellib/GameIO.h"
+#include "vrellib/MoreGame.h"
 
 namespace orbit {
 
 void SceneCatalog::RegisterAll(engine::Engine& engine) {
+  engine.RegisterScene(LogoScene::kName, [](engine::Engine& e) { LogoScene::Build(e); });
   engine.RegisterScene("Demo", DemoScene::Build);
   engine.RegisterScene(MainScene::kName, MainScene::Build);
   SandboxScenes::RegisterAll(engine, false);
 }
 
 std::vector<std::string> SceneCatalog::ListLines() {
-  std::vector<std::string> lines = {std::string(MainScene::kName) + "  the game (the default)",
+  std::vector<std::string> lines = {std::string(LogoScene::kName) + "  the start-up logo, then the game (the default)",
+                                    std::string(MainScene::kName) + "  the game, without the start-up logo",
                                     "Demo  a showcase of the engine: sprites, a turning spike, ripples"};
   for (const SandboxScene& s : SandboxScenes::All()) lines.push_back(std::string(s.name) + "  " + s.summary);
   return lines;
@@ -37,6 +41,7 @@ void SceneCatalog::AddRunParts(engine::Engine& e, const LaunchOptions& options,
   auto* recorder = run->AddComponent<GameRecorder>();
   recorder->scores = std::move(scores);
   recorder->revivesLanded = std::move(revivesLanded);
+  if (options.addRunParts) options.addRunParts(e, run);
   if (!options.autoplay) return;
   auto* bot = run->AddComponent<AutoPilot>();
   if (options.autoplaySkill) bot->skill = *options.autoplaySkill;
@@ -44,6 +49,7 @@ void SceneCatalog::AddRunParts(engine::Engine& e, const LaunchOptions& options,
 
 bool SceneCatalog::Start(engine::Application& app, const LaunchOptions& options) {
   RegisterAll(app.engine());
+  vrel::MoreGame::serverOverride = options.moregameServer;
   SandboxScenes::RegisterAll(app.engine(), options.autoplay);
   auto scores = std::make_shared<std::vector<int32_t>>();
   auto revivesLanded = std::make_shared<int32_t>(0);
@@ -64,7 +70,7 @@ bool SceneCatalog::Start(engine::Application& app, const LaunchOptions& options)
     report["rank"] = list && ui ? nlohmann::json(ui->now_rank) : nlohmann::json(nullptr);
     report["rank_list_size"] = list ? nlohmann::json(list->size()) : nlohmann::json(nullptr);
   });
-  return app.engine().LoadScene(options.scene.empty() ? MainScene::kName : options.scene);
+  return app.engine().LoadScene(options.scene.empty() ? LogoScene::kName : options.scene);
 }
 
 }  // namespace orbit

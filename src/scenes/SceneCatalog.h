@@ -1,6 +1,7 @@
 #pragma once
 // Registers every scene of the game with the engine and picks the first one.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 namespace engine {
 class Application;
 class Engine;
+class GameObject;
 }
 
 namespace orbit {
@@ -22,6 +24,9 @@ struct LaunchOptions {
   bool gameServicesOffline = false;
   bool autoplay = false;
   std::optional<float> autoplaySkill;  // 0..1; none keeps the bot's own
+  std::string moregameServer;          // empty: AppInfo's
+  // More parts of the main scene, made by the caller (the game records' writer).
+  std::function<void(engine::Engine&, engine::GameObject* run)> addRunParts;
 };
 
 class SceneCatalog {

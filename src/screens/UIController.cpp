@@ -309,11 +309,8 @@ void UIController::OnFaceBook() { vrel::Utilities::OpenSocialPage(); }
 
 void UIController::OnRank() {}
 
-// The goals panel comes with its own screen; until then a press says so.
-void UIController::OnAchive() {
-  if (!AcheScreen) engine::Log("goals: no goals panel in this build");
-  SetActive(AcheScreen, true);
-}
+// The panel does its work in its enable hook.
+void UIController::OnAchive() { SetActive(AcheScreen, true); }
 
 void UIController::OnClickRank() {
   SetActive(RankScreen, true);

@@ -98,6 +98,8 @@ std::optional<AppInfo> AppInfo::FromText(const std::string& text) {
   Read(j, "taptap_host", a.taptapHost);
   Read(j, "facebook_link", a.facebookLink);
   Read(j, "rank_server", a.rank_server);
+  Read(j, "moregame_server", a.moregameServer);
+  Read(j, "moregame_open_url", a.moregameOpenUrl);
   return a;
 }
 

@@ -34,6 +34,10 @@ class AppInfo {
   std::string facebookLink = "https://www.facebook.com/orbitleapgames";
   // Scheme and host of the rank server, ending in "/"; empty: this build has none.
   std::string rank_server;
+  // The more-games server (its base address, ending with "/") and the link a tap on the
+  // more-games button opens before an icon has been shown.
+  std::string moregameServer = "http://127.0.0.1:8787/";
+  std::string moregameOpenUrl = "https://www.orbitleap.example/";
 
   // The record of this run: read on first use from the services' "AppInfo" resource (its
   // warnings logged then), the same record after; none when the build has no such resource

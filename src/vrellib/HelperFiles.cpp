@@ -88,7 +88,9 @@ engine::Routine Helper::DownLoadFile(std::string url, std::string filePath) {
   std::shared_ptr<engine::WebRequest> request = hold.request;
   co_await engine::WaitUntil{[request] { return request->IsDone(); }};
   if (request->HasError()) co_return;  // the web client has logged it
-  if (request->Status() < 200 || request->Status() > 299) {
+  // A file:// read has no HTTP status; every other answer needs a 2xx one.
+  const bool fileRead = request->Status() == 0 && url.starts_with("file://");
+  if (!fileRead && (request->Status() < 200 || request->Status() > 299)) {
     engine::LogWarning("Helper download status " + std::to_string(request->Status()) + " " + url);
     co_return;
   }

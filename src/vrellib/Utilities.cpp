@@ -9,6 +9,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/core/Screen.h"
 #include "engine/services/Services.h"
+#include "engine/services/ShareIntent.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SortingLayers.h"
 #include "engine/core/Time.h"
 #include "engine/services/DataFolders.h"
 #include "engine/tween/Tweens.h"
@@ -100,6 +103,8 @@ void Utilities::UIToast(const std::string& msg, engine::Color color, float lengt
   engine::GameObject* temp = e->CreateGameObject("__temp");
   auto* canvas = temp->AddComponent<engine::Canvas>();
   canvas->renderMode = engine::Canvas::RenderMode::ScreenSpaceCamera;
+  if (engine::Camera* camera = engine::Camera::main()) canvas->worldCamera = camera->Self<engine::Camera>();
+  canvas->sortingLayer = engine::SortingLayers::ValueOf("UI");
   canvas->sortingOrder = 100;
   temp->AddComponent<engine::RectTransform>();
   engine::Text* text = CreateText(msg, color, 40);
@@ -150,11 +155,19 @@ engine::Routine Utilities::ShareScreenshot(std::function<void(const std::string&
 
 void Utilities::Share(const std::string& destination, const std::string& url, const std::string& subject,
                       const std::string& share_text) {
-  if (!engine::HostPlatform::IsAndroid()) {
-    engine::Log("share (no share intent on this platform): " + subject + " | " + share_text + " | " + destination);
+  (void)url;  // the link travels inside the text
+  if (engine::ShareIntent::Available()) {
+    engine::ShareIntent::Send(destination, subject, share_text);
     return;
   }
-  engine::Log("share intent: image/jpeg file://" + destination);
+  // No share sheet on the desktop: the text goes to the clipboard and a toast says where
+  // the picture is.
+  engine::HostPlatform* host = Host();
+  const bool copied = host && host->SetClipboard(share_text);
+  engine::Log("share (desktop): " + subject + " | " + share_text + " | " + destination);
+  UIToast(copied ? Helper::Lanugage("分享文字已复制，截图在 ", "Share text copied. Screenshot: ") + destination
+                 : Helper::Lanugage("截图在 ", "Screenshot: ") + destination,
+          engine::Color::White(), kShareToastSeconds);
 }
 
 }  // namespace vrel

@@ -35,7 +35,9 @@ class Utilities {
   // Saves the finished frame as "screenshot.png" in the writable folder, then calls back
   // with its path; without a picture to save the callback never runs.
   static engine::Routine ShareScreenshot(std::function<void(const std::string&)> callback);
-  // The share intent exists on Android only; elsewhere this logs what would be sent.
+  static constexpr float kShareToastSeconds = 2.5f;
+  // The share intent on Android; on the desktop the text goes to the clipboard and a toast
+  // names where the screenshot was written.
   static void Share(const std::string& destination, const std::string& url, const std::string& subject,
                     const std::string& share_text);
 };

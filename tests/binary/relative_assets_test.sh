@@ -14,7 +14,8 @@ cd "$work/game"
 "$bin" --headless --no-render --frames 400 --fixed-dt 0.0166667 --assets assets --data-dir "$work/data" \
   >"$work/stdout" 2>"$work/stderr" || { echo "exit code $?"; tail -20 "$work/stderr"; exit 1; }
 grep -q "url:hero/ship_1.png" "$work/stderr" || { echo "the main scene never came"; tail -20 "$work/stderr"; exit 1; }
-if grep -E "assets/assets|Couldn't open|web error|not loaded|load-failed" "$work/stderr"; then
+# The more-games list is asked of a server that is not running here; that failure is no image's.
+if grep -v "moregame" "$work/stderr" | grep -E "assets/assets|Couldn't open|web error|not loaded|load-failed"; then
   echo "an image was looked for in the wrong place"
   exit 1
 fi

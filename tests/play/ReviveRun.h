@@ -25,6 +25,7 @@
 #include "play/ArrowController.h"
 #include "play/GameManager.h"
 #include "play/PlayFixture.h"
+#include "scenes/LogoScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/ReviveOfferPanel.h"
 #include "screens/UIController.h"
@@ -45,6 +46,8 @@ struct ReviveSetup {
   // The test makes the advert facade after the scene loads and lets it fill; false leaves
   // it to the scene.
   bool facadeFromTest = true;
+  // The app's own start: the start-up scene, which loads the main scene after its logo.
+  bool startUp = false;
 };
 
 class ReviveRun {
@@ -75,7 +78,13 @@ class ReviveRun {
     adverts().Configure(ads);
     if (setup.staleEffects) UseEffectsInAGoneScene();
     h->engine().RegisterScene(orbit::MainScene::kName, [this](engine::Engine& e) { Build(e); });
-    h->LoadScene(orbit::MainScene::kName);
+    if (setup.startUp) {
+      h->engine().RegisterScene(orbit::LogoScene::kName, [](engine::Engine& e) { orbit::LogoScene::Build(e); });
+      h->LoadScene(orbit::LogoScene::kName);
+      Until([this] { return h->engine().activeSceneName() == orbit::MainScene::kName; }, 6);
+    } else {
+      h->LoadScene(orbit::MainScene::kName);
+    }
     if (setup.facadeFromTest) vrel::AdsManager::GetInstance();
     Run(kFillDelay * 2);
   }
@@ -118,12 +127,15 @@ class ReviveRun {
     engine::Button* button = Button(path);
     ASSERT_NE(button, nullptr) << path;
     h->Tap(Centre(button->GetComponent<engine::RectTransform>()->ScreenRect()));
-    Frames(2);
+    Frames(kAnswered);
   }
   void TapAdvertClose() {
     h->Tap(Centre(adverts().CloseButtonRect()));
-    Frames(2);
+    Frames(kAnswered);
   }
+  // A tap is down in one frame and up (a click) in the next; an answer to the revive offer
+  // takes effect in the dead plane's frame step of the frame after.
+  static constexpr int kAnswered = 3;
   // The circle wipe on the main camera, or null when none was ever started.
   vrel::CircleEffect* Wipe() const {
     engine::Camera* camera = engine::Camera::main();

@@ -32,6 +32,14 @@ TEST(MainSceneAdverts, TheFirstCrashAfterTheSceneStartsIsOfferedTheRevive) {
   EXPECT_EQ(run.GameState(), Game::Playing);
 }
 
+TEST(MainSceneAdverts, TheFirstCrashAfterTheStartUpSceneIsOfferedTheRevive) {
+  ReviveRun run{ReviveSetup{.facadeFromTest = false, .startUp = true}};
+  ASSERT_EQ(run.h->engine().activeSceneName(), orbit::MainScene::kName);
+  ASSERT_EQ(run.GameState(), Game::Playing);
+  run.Crash();
+  ASSERT_TRUE(run.UntilOffered()) << "the first game had no revive offer";
+}
+
 TEST(MainSceneAdverts, AnInterstitialFollowsEveryThirdGameAfterTheFirstThree) {
   ReviveRun run{ReviveSetup{.facadeFromTest = false}};
   ASSERT_NE(orbit::AdsManager::Instance(), nullptr) << "no advert counter in the main scene";

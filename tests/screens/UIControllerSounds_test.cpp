@@ -78,11 +78,13 @@ TEST_F(UIControllerSoundsTest, EveryButtonClicks) {
     ASSERT_NE(c.button, nullptr) << c.name;
     EXPECT_EQ(PressAndHear(c.button), Sounds{"click.wav"}) << c.name;
     h.RunSeconds(0.45f, kDt);
+    if (engine::GameObject* goals = ui->AcheScreen.Get()) goals->SetActive(false);  // it covers the rest
   }
   // The click comes after the switch: the press that turns sound off is silent, the one
   // that turns it back on is heard.
   EXPECT_EQ(PressAndHear(ui->soundButton.Get()), Sounds{});
   EXPECT_EQ(PressAndHear(ButtonAt("top_btns/goals")), Sounds{});
+  if (engine::GameObject* goals = ui->AcheScreen.Get()) goals->SetActive(false);
   EXPECT_EQ(PressAndHear(ui->soundButton.Get()), Sounds{"click.wav"});
 }
 

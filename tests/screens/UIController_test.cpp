@@ -8,6 +8,7 @@
 
 #include "engine/render/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/services/HostPlatform.h"
 #include "engine/services/Settings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/core/Time.h"
@@ -21,6 +22,7 @@
 #include "progress/GameData.h"
 #include "screens/EffectController.h"
 #include "screens/ScreensFixture.h"
+#include "support/AnalyticsLog.h"
 #include "vrellib/GameIO.h"
 
 using orbit::GameData;
@@ -242,6 +244,10 @@ TEST_F(UIControllerTest, TapsOnButtonsNeverLaunchThePlane) {
     ASSERT_NE(c.button, nullptr) << c.name;
     Press(c.button);
     h.RunFrames(3, kDt);
+    if (c.button == ButtonAt("top_btns/goals")) {
+      EXPECT_TRUE(Active(ui->AcheScreen));
+      ui->AcheScreen->SetActive(false);  // it covers the other buttons
+    }
     EXPECT_NE(scene.arrow->ArrowState(), ArrowState::JUMPING) << c.name;
     EXPECT_TRUE(Active(ui->top_btns)) << c.name << ": not a game tap";
     if (c.button == ButtonAt("hud/pause_btn")) {
@@ -387,15 +393,41 @@ TEST_F(UIControllerTest, ThePanelOpenedAgainWhileClosingShowsItsBackingWhole) {
   EXPECT_EQ(backing->color, engine::Color::White());
 }
 
-TEST_F(UIControllerTest, PanelsWithoutTheirScreenSayWhyNothingOpens) {
+TEST_F(UIControllerTest, TheRankButtonOpensTheRankPanelAndOnRankDoesNothing) {
   engine::LogCapture log;
-  ui->OnAchive();
+  // Both panels are in now: the rank button opens its panel, OnRank does nothing.
   ui->OnRank();
-  EXPECT_TRUE(log.Contains("goals: no goals panel"));
-  EXPECT_EQ(log.Count(), 1);
-  // The rank list panel is in (UIControllerRank_test): the button opens it.
+  EXPECT_EQ(log.Count(), 0);
   ui->OnClickRank();
   EXPECT_TRUE(Active(ui->RankScreen));
+}
+
+// The post-score event goes to the analytics SDK on phones only; the file shows it.
+TEST_F(UIControllerTest, ThePostScoreEventIsSentOnPhonesOnly) {
+  struct Case {
+    engine::Platform platform;
+    size_t events;
+  };
+  for (const Case c : {Case{engine::Platform::Desktop, 0}, Case{engine::Platform::Android, 1},
+                       Case{engine::Platform::IOS, 1}}) {
+    engine::HostPlatform::platformOverride = c.platform;
+    const size_t before = enginetest::AnalyticsEvents(temp.Path(), "analytics", "post_score").size();
+    ui->StartCoroutine(ui->ShowCurrentScore(37));
+    h.RunFrames(1, kDt);
+    const auto events = enginetest::AnalyticsEvents(temp.Path(), "analytics", "post_score");
+    ASSERT_EQ(events.size() - before, c.events) << static_cast<int>(c.platform);
+    if (c.events) EXPECT_EQ(events.back()["values"].value("score", -1), 37);
+  }
+  engine::HostPlatform::platformOverride.reset();
+  // The other events are sent everywhere: the start of the main scene is in the file.
+  EXPECT_EQ(enginetest::AnalyticsEvents(temp.Path(), "analytics", "GameStart:Google").size(), 1u);
+  EXPECT_EQ(enginetest::AnalyticsEvents(temp.Path(), "custom_events", "GameStart:Google").size(), 1u);
+}
+
+TEST_F(UIControllerTest, TheGoalsButtonOpensTheGoalsPanel) {
+  ASSERT_FALSE(Active(ui->AcheScreen));
+  ui->OnAchive();
+  EXPECT_TRUE(Active(ui->AcheScreen));
 }
 
 class UIControllerChineseTest : public ScreensTest {

@@ -99,6 +99,7 @@ const std::vector<std::set<std::string>>& GameTiers() {
       {"screens"},
       {"bot"},
       {"scenes"},
+      {"replay"},
   };
   return tiers;
 }

@@ -24,6 +24,7 @@
 #include "engine/gfx/RenderStats.h"
 #include "engine/gfx/RenderTarget.h"
 #include "engine/gfx/Texture.h"
+#include "engine/core/Time.h"
 #include "engine/gfx/Window.h"
 #include "engine/ui/UiFont.h"
 
@@ -194,8 +195,9 @@ bool Application::Step() {
     return true;
   }
   auto start = Clock::now();
-  float dt = config_.fixedDt > 0 ? config_.fixedDt
-                                 : std::min(kMaxFrameTime, std::chrono::duration<float>(start - lastFrame_).count());
+  float dt = config_.fixedDt > 0
+                 ? config_.fixedDt
+                 : Time::OnFrameGrid(std::min(kMaxFrameTime, std::chrono::duration<float>(start - lastFrame_).count()));
   lastFrame_ = start;
   bool lastFrame = config_.frames > 0 && framesRun_ + 1 >= config_.frames;
   if (lastFrame && !config_.screenshot.empty()) {

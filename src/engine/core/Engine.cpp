@@ -405,6 +405,11 @@ void Engine::ApplicationPaused(bool paused) {
   g_engine = outer;
 }
 
+void Engine::RestartFixedSteps() {
+  fixedAccumulator_ = 0;
+  fixedRestartFrame_ = Time::frameCount();
+}
+
 void Engine::Frame(float unscaledDt) {
   Engine* outer = g_engine;
   g_engine = this;
@@ -419,9 +424,9 @@ void Engine::Frame(float unscaledDt) {
   // 3. first-frame hooks
   RunStarts();
   // 4. fixed steps in game time
-  fixedAccumulator_ += Time::deltaTime();
+  if (fixedRestartFrame_ != Time::frameCount()) fixedAccumulator_ += Time::deltaTime();
   int steps = 0;
-  while (fixedAccumulator_ >= Time::fixedDeltaTime() - kTimeEpsilon && steps < kMaxFixedStepsPerFrame) {
+  while (fixedRestartFrame_ != Time::frameCount() && fixedAccumulator_ >= Time::fixedDeltaTime() - kTimeEpsilon && steps < kMaxFixedStepsPerFrame) {
     fixedAccumulator_ -= Time::fixedDeltaTime();
     ++steps;
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(Time::fixedDeltaTime());

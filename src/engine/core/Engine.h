@@ -2,6 +2,7 @@
 // Owns the scene objects and runs the frame in a fixed order:
 // input, scene load, first-frame hooks, fixed steps, frame steps, routines/delayed
 // calls/tweens, late frame steps, render, end of frame (routines, destroy, present).
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,6 +109,9 @@ class Engine {
 
   // Runs one frame with the given unscaled frame time.
   void Frame(float unscaledDt);
+  // The fixed steps start over from no accrued time, and none runs in this frame: a new
+  // game steps at the same moments whatever frames came before it.
+  void RestartFixedSteps();
   // Tells every started, active component that the app went to the background (true) or
   // came back (false); the frame loop calls it between frames.
   void ApplicationPaused(bool paused);
@@ -181,6 +185,7 @@ class Engine {
   std::string pendingScene_;
   bool building_ = false;
   double fixedAccumulator_ = 0;
+  uint64_t fixedRestartFrame_ = UINT64_MAX;
   std::function<void()> eventPump_;
   RoutineScheduler routines_;
   Engine* previous_ = nullptr;

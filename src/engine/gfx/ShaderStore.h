@@ -21,6 +21,7 @@ class ShaderStore {
   // <assets>/shaders/<name>.frag, or empty for an unacceptable name.
   std::string PathFor(std::string_view name) const;
   void Clear() { shaders_.clear(); }
+  size_t Size() const { return shaders_.size(); }
 
  private:
   struct StringHash {

@@ -283,7 +283,12 @@ struct TriggerWorld::Impl {
   }
 };
 
-TriggerWorld::TriggerWorld() : impl_(std::make_unique<Impl>()) {}
+TriggerWorld::TriggerWorld() : impl_(std::make_unique<Impl>()) {
+  // A step that brings more contacts than any before it must not allocate mid-game.
+  impl_->events.reserve(64);
+  impl_->next.reserve(64);
+  impl_->touching.reserve(64);
+}
 TriggerWorld::~TriggerWorld() = default;
 
 BodyId TriggerWorld::CreateBody(const BodyDef& def) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/render/Assets.h"
 #include "engine/render/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -17,8 +18,12 @@
 #include "engine/gfx/Shader.h"
 #include "engine/gfx/RenderStats.h"
 #include "engine/gfx/RenderTarget.h"
+#include "engine/gfx/Material.h"
+#include "engine/gfx/Shader.h"
 #include "engine/gfx/ShaderStore.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteBatch.h"
+#include "engine/gfx/Texture.h"
 #include "engine/gfx/internal/TextureStore.h"
 #include "engine/gfx/Window.h"
 

@@ -28,6 +28,7 @@ std::shared_ptr<const FileWriter::Job> FileWriter::Write(std::string path, std::
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(job);
+    unfinished_.fetch_add(1, std::memory_order_acq_rel);
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   }
   wake_.notify_all();
@@ -61,6 +62,7 @@ void FileWriter::Run() {
     job->ok_ = AtomicFile::Write(job->path_, job->content_, job->error_);
     std::string().swap(job->content_);
     job->done_.store(true, std::memory_order_release);
+    unfinished_.fetch_sub(1, std::memory_order_acq_rel);
   }
 }
 

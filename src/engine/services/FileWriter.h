@@ -42,6 +42,9 @@ class FileWriter {
   // Queues AtomicFile::Write(path, content); writes happen in the order queued.
   std::shared_ptr<const Job> Write(std::string path, std::string content);
 
+  // No write queued or under way (tests wait for the disk with it).
+  bool Idle() const { return unfinished_.load(std::memory_order_acquire) == 0; }
+
   // Tests: queued writes wait while paused.
   void Pause();
   void Resume();
@@ -54,6 +57,7 @@ class FileWriter {
   std::deque<std::shared_ptr<Job>> queue_;
   bool stopping_ = false;
   bool paused_ = false;
+  std::atomic<int> unfinished_{0};
   std::thread thread_;
 };
 

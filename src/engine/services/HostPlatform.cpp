@@ -58,6 +58,7 @@ std::string HostPlatform::LanguageOf(std::string_view locale) {
 }
 
 Platform HostPlatform::CurrentPlatform() {
+  if (platformOverride) return *platformOverride;
 #if defined(__ANDROID__)
   return Platform::Android;
 #elif defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE

@@ -2,6 +2,7 @@
 // What the game asks of the device: language, platform, model, a stable id, links,
 // clipboard and the quit request.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ class HostPlatform {
   bool IsChinese() const { return language_ == "zh"; }
 
   static Platform CurrentPlatform();
+  // Tests: run as if on that platform; none gives back the build's own.
+  static inline std::optional<Platform> platformOverride;
   static bool IsAndroid() { return CurrentPlatform() == Platform::Android; }
   static bool IsIOS() { return CurrentPlatform() == Platform::IOS; }
   std::string DeviceModel() const;
