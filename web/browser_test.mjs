@@ -49,12 +49,32 @@ const IDB_BLOCKED = () => {
 let env;
 let webSeeded;
 
-step('the page loads, the main scene shows in the game colours and fills the window', async () => {
+// The start-up scene (logo) gives way to the main scene after a few seconds: its striped
+// orange side walls are the sign.
+async function waitMainScene(ctx, page, ms = 30000) {
+  const until = Date.now() + ms;
+  for (;;) {
+    const c = await colourShares(ctx, await page.screenshot());
+    if (c.orange > 0.02) {
+      await page.waitForTimeout(500);  // the field settles in
+      return c;
+    }
+    if (Date.now() > until) throw new Error(`no main scene within ${ms} ms: ${JSON.stringify(c)}`);
+    await page.waitForTimeout(250);
+  }
+}
+
+step('the page loads, the logo then the main scene show in the game colours and fill the window', async () => {
   const ctx = await phone(env.browser);
   const game = await openGame(ctx, env.base);
   const ttff = await waitFirstFrame(game.page);
   assert.ok(ttff > 0);
-  await game.page.waitForTimeout(1500);
+  await game.page.waitForTimeout(300);
+  // The logo: the plane on its cyan circle and the title on the night, no walls yet.
+  const logo = await colourShares(ctx, await game.page.screenshot());
+  assert.ok(logo.dark > 0.8 && logo.cyan > 0.005 && logo.white > 0.002 && logo.orange < 0.02,
+    `not the logo: ${JSON.stringify(logo)}`);
+  await waitMainScene(ctx, game.page);
   const shot = await game.page.screenshot();
   const c = await colourShares(ctx, shot);
   assert.equal(c.width, VIEW.width * DPR);
@@ -78,7 +98,8 @@ step('a tap begins the game and launches the plane, which then comes down to a f
   const ctx = await phone(env.browser);
   const game = await openGame(ctx, env.base);
   await waitFirstFrame(game.page);
-  await game.page.waitForTimeout(2000);
+  await waitMainScene(ctx, game.page);
+  await game.page.waitForTimeout(1500);
   // Untouched, the plane waits on its start circle: no game ends.
   assert.ok(!game.lines.some((l) => /gameState:Failed/.test(l)), 'a game ended with no tap');
   const before = await colourShares(ctx, await game.page.screenshot({ clip: { x: 60, y: 500, width: 330, height: 70 } }));
@@ -98,7 +119,7 @@ step('Escape is the back key: it opens the quit dialog', async () => {
   const ctx = await phone(env.browser);
   const game = await openGame(ctx, env.base);
   await waitFirstFrame(game.page);
-  await game.page.waitForTimeout(1500);
+  await waitMainScene(ctx, game.page);
   assert.ok(!game.lines.some((l) => /dialog show/.test(l)), 'a dialog before the key');
   await game.page.keyboard.press('Escape');
   await game.waitLine(/dialog show Quit/, 5000);
@@ -109,7 +130,7 @@ step('a hidden tab opens the pause panel', async () => {
   const ctx = await phone(env.browser);
   const game = await openGame(ctx, env.base);
   await waitFirstFrame(game.page);
-  await game.page.waitForTimeout(1500);
+  await waitMainScene(ctx, game.page);
   // The panel's Resume button, yellow, fills this strip when the panel is up.
   const strip = { x: 120, y: 385, width: 200, height: 40 };
   const shares = async () => colourShares(ctx, await game.page.screenshot({ clip: strip }));
