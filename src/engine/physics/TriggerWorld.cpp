@@ -133,12 +133,7 @@ struct TriggerWorld::Impl {
   std::vector<Pair> next;
   std::vector<TriggerEvent> events;
 
-  Impl() {
-    layerMask.fill(0xFFFFFFFFu);
-    // Room for a busy step's events from the start, as PhysicsSystem keeps for them: a step
-    // with more contacts than any before it must not allocate in play.
-    events.reserve(64);
-  }
+  Impl() { layerMask.fill(0xFFFFFFFFu); }
 
   // Bodies and colliders live in slots on a free list; a slot's generation moves on each
   // time it is taken (never to 0, the null id's), so an old id never names its new tenant.
