@@ -1,6 +1,6 @@
 // The browser build in headless chromium (playwright-core, loopback only):
 //   node --no-experimental-fetch web/browser_test.mjs [NATIVE_BINARY]
-// Exits 77 (skipped) when build-web/ holds no web build.
+// Exits 77 (skipped) only when turned off with ORBIT_WEB=0; a missing web build fails.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -16,9 +16,15 @@ import {
 import { serve } from './serve.mjs';
 
 const SKIP = 77;
-if (!webBuildPresent()) {
-  console.log(`SKIP: no web build in ${BUILD_WEB} (run scripts/build-web first)`);
+if (process.env.ORBIT_WEB === '0') {
+  console.log('SKIP: the browser test is turned off (ORBIT_WEB=0)');
   process.exit(SKIP);
+}
+// A failed browser build must not pass for a skipped test.
+if (!webBuildPresent()) {
+  console.log(`FAIL: no web build in ${BUILD_WEB}: scripts/build-web failed or was not run ` +
+    '(scripts/test prints its log; ORBIT_WEB=0 turns this test off)');
+  process.exit(1);
 }
 const nativeBinary = process.argv[2] || '';
 
@@ -197,6 +203,13 @@ step('the rank server down: the game plays its games, each failed request said o
   const gameLines = game.lines.filter((l) => /^WARN: rank: (query|upload) failed/.test(l));
   assert.ok(engineLines.length >= 2, engineLines.join('\n'));  // the first query and an upload at least
   assert.equal(gameLines.length, engineLines.length, [...engineLines, ...gameLines].join('\n'));
+  // Nothing of the games is lost with the server: stored, and there on the next visit.
+  const sum = report.scores.reduce((a, b) => a + b, 0);
+  assert.deepEqual([report.best_score, report.progress], [Math.max(...report.scores), sum], JSON.stringify(report));
+  await waitSaved(game.page);
+  const again = await openGame(ctx, env.base, ['--frames', '30', '--report', '--rank-server', `http://127.0.0.1:${port}/`]);
+  const next = reportOf(await again.waitLine(REPORT));
+  assert.deepEqual([next.best_score, next.progress], [report.best_score, report.progress]);
   await ctx.close();
 });
 
