@@ -283,9 +283,11 @@ step('the same seeded run natively: the same games and scores', async () => {
     const out = execFileSync(nativeBinary, ['--headless', '--no-render', '--data-dir', data, ...SEEDED],
       { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'], env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' } });
     const native = reportOf(out.split('\n').filter((l) => REPORT.test(l)).pop());
-    assert.deepEqual({ games: webSeeded.games, scores: webSeeded.scores },
-      { games: native.games, scores: native.scores });
-    console.log(`  ${native.games} games, scores ${JSON.stringify(native.scores)} in both`);
+    // Both start from an empty store, so what is stored after the games agrees too.
+    const same = (r) => ({ games: r.games, scores: r.scores, best_score: r.best_score, progress: r.progress,
+      revives_landed: r.revives_landed });
+    assert.deepEqual(same(webSeeded), same(native));
+    console.log(`  in both: ${JSON.stringify(same(native))}`);
   } finally {
     rmSync(data, { recursive: true, force: true });
   }
