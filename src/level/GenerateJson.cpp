@@ -1,10 +1,10 @@
 #include "level/GenerateJson.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FloatText.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
 #include "level/CircleModel.h"
@@ -38,10 +38,7 @@ std::string PieceLabel(size_t index, const GameObject& piece) {
 
 std::string GenerateJson::FormatFloat(float value) {
   if (value == 0) return "0";  // also -0, which is not negative
-  char buf[32] = {};
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 7);
-  if (ec != std::errc()) return "0";  // cannot happen: 32 chars hold any float
-  return std::string(buf, end);
+  return engine::FloatText::General(value, 7);
 }
 
 void GenerateJson::RemapReferences(const engine::CloneMap& map) {

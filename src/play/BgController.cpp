@@ -64,7 +64,7 @@ engine::Routine BgController::ChangeBg() {
       back->sprite = all_bgs[static_cast<size_t>(lastChoice_)];
     }
     first = false;
-    lastChoice_ = std::uniform_int_distribution<int>(0, kImageCount - 1)(random_);
+    lastChoice_ = engine::Random::Range(random_, 0, kImageCount - 1);
     if (front) {
       front->sprite = all_bgs[static_cast<size_t>(lastChoice_)];
       front->color = kClearWhite;

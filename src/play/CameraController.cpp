@@ -114,7 +114,7 @@ engine::Routine CameraController::ChangeColor(std::vector<engine::Color> colors)
   if (n == 0) co_return;
   SeedOnce();
   // The upper bound is left out, so the first colour is never the table's last.
-  int i = n > 1 ? std::uniform_int_distribution<int>(0, n - 2)(random_) : 0;
+  int i = n > 1 ? engine::Random::Range(random_, 0, n - 2) : 0;
   SetClearColor(colors[static_cast<size_t>(i)]);
   i = (i + 1) % n;
   co_await engine::WaitNextFrame{};

@@ -43,7 +43,7 @@ class Extensions {
   static void Shuffle(std::vector<T>& list, Rng& rng) {
     int n = static_cast<int>(list.size());
     while (n > 1) {
-      int k = std::uniform_int_distribution<int>(0, n - 1)(rng);
+      int k = engine::Random::Range(rng, 0, n - 1);
       --n;
       using std::swap;
       swap(list[static_cast<size_t>(k)], list[static_cast<size_t>(n)]);

@@ -2,9 +2,10 @@
 
 #include <zlib.h>
 
-#include <bit>
 #include <cmath>
 #include <vector>
+
+#include "engine/core/BitCast.h"
 
 namespace orbit {
 namespace {
@@ -25,7 +26,7 @@ constexpr double kTick = 1e-4;
 float FromTicks(int64_t ticks) { return static_cast<float>(static_cast<double>(ticks) * kTick); }
 int64_t ToTicks(float t) { return std::llround(static_cast<double>(t) / kTick); }
 bool OnGrid(float t) {
-  return std::isfinite(t) && t >= 0 && t <= 1 && std::bit_cast<uint32_t>(FromTicks(ToTicks(t))) == std::bit_cast<uint32_t>(t);
+  return std::isfinite(t) && t >= 0 && t <= 1 && engine::BitCast<uint32_t>(FromTicks(ToTicks(t))) == engine::BitCast<uint32_t>(t);
 }
 enum : uint8_t { kFloatBits = 0, kGridTicks = 1 };
 
@@ -126,7 +127,7 @@ std::string GameRecordCodec::Encode(const GameRecord& r) {
   int64_t last = 0;
   for (size_t i = 0; i < r.frameTimes.size(); ++i) {
     const float t = r.frameTimes[i];
-    const int64_t v = grid ? ToTicks(t) : static_cast<int64_t>(std::bit_cast<uint32_t>(t));
+    const int64_t v = grid ? ToTicks(t) : static_cast<int64_t>(engine::BitCast<uint32_t>(t));
     PutVarint(payload, ZigZag(v - last));
     if (!grid || i == 0) last = v;
   }
@@ -136,7 +137,7 @@ std::string GameRecordCodec::Encode(const GameRecord& r) {
   uint32_t lastFrame = 0;
   for (const GameRecord::ScaleChange& c : r.scales) {
     PutVarint(payload, c.frame - lastFrame);
-    PutVarint(payload, std::bit_cast<uint32_t>(c.scale));
+    PutVarint(payload, engine::BitCast<uint32_t>(c.scale));
     lastFrame = c.frame;
   }
   PutVarint(payload, r.planes.size());
@@ -195,7 +196,7 @@ GameRecordCodec::Decoded GameRecordCodec::Decode(std::string_view bytes) {
     const int64_t here = base + step;
     if (here < 0 || here > UINT32_MAX) return refuse("bad frame time at frame " + std::to_string(i));
     if (timeForm == kFloatBits || i == 0) base = here;
-    r.frameTimes.push_back(timeForm == kGridTicks ? FromTicks(here) : std::bit_cast<float>(static_cast<uint32_t>(here)));
+    r.frameTimes.push_back(timeForm == kGridTicks ? FromTicks(here) : engine::BitCast<float>(static_cast<uint32_t>(here)));
   }
   std::string error = ReadFrames(in, "taps", frames, frames, true, r.taps);
   if (error.empty()) error = ReadFrames(in, "revives", kMaxRevives, frames, true, r.revives);
@@ -208,7 +209,7 @@ GameRecordCodec::Decoded GameRecordCodec::Decode(std::string_view bytes) {
     if (!in.Varint(gap) || !in.Varint(scaleBits) || scaleBits > UINT32_MAX) return refuse("truncated: time scales");
     at += gap;
     if (gap >= frames || at >= frames) return refuse("time scale past the last frame");
-    r.scales.push_back({static_cast<uint32_t>(at), std::bit_cast<float>(static_cast<uint32_t>(scaleBits))});
+    r.scales.push_back({static_cast<uint32_t>(at), engine::BitCast<float>(static_cast<uint32_t>(scaleBits))});
   }
   if (!in.Varint(v)) return refuse("truncated: planes");
   if (v > kMaxChanges) return refuse("too many plane changes");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/tween/Sequence.h"
 #include "engine/gfx/Sprite.h"
@@ -176,7 +177,7 @@ class Helper {
   template <class Rng>
   static int RandomChildIndex(int childCount, Rng& rng) {
     if (childCount <= 1) return 0;
-    return std::uniform_int_distribution<int>(0, childCount - 2)(rng);
+    return engine::Random::Range(rng, 0, childCount - 2);
   }
   static void SwapObject(engine::GameObject* transform_left, engine::GameObject* transform_right);
   // Its sprite renderer's sprite, else its UI image's; an empty sprite (and a log line)

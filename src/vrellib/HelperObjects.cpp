@@ -1,8 +1,8 @@
 #include "vrellib/Helper.h"
 
-#include <charconv>
 #include <utility>
 
+#include "engine/core/FloatText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -12,11 +12,7 @@
 namespace vrel {
 namespace {
 
-std::string Number(float v) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, result.ptr);
-}
+std::string Number(float v) { return engine::FloatText::Shortest(v); }
 
 }  // namespace
 

@@ -91,8 +91,14 @@ TEST_F(EndlessFieldGlTest, AfterAFewPiecesTheViewShowsCirclesWallsAndTheBackgrou
   for (float side : {-1.f, 1.f}) {
     int warm = 0;
     for (int i = 0; i < 40; ++i) {
-      auto p = AtWorld(shot, {side * orbit::MainScene::kWallX, view.y + view.height * i / 40.f, 0});
-      warm += p[0] > p[2] + 100 ? 1 : 0;
+      // Across the wall's width: its stripes are bands a few pixels wide on a small screen,
+      // and one column can fall inside a dark band all the way down.
+      bool hit = false;
+      for (float dx : {-0.2f, -0.1f, 0.f, 0.1f, 0.2f}) {
+        auto p = AtWorld(shot, {side * (orbit::MainScene::kWallX + dx), view.y + view.height * i / 40.f, 0});
+        hit |= p[0] > p[2] + 100;
+      }
+      warm += hit ? 1 : 0;
     }
     EXPECT_GT(warm, 8) << "side " << side;
   }

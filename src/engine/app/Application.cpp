@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/app/MainLoop.h"
 #include "engine/core/FrameNotes.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -116,7 +117,8 @@ void Application::PumpEvents() {
         SetPaused(false);
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        // A browser tab going out of sight arrives as HIDDEN.
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
           Suspend();
           SetPaused(true);
         } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
@@ -174,46 +176,53 @@ void Application::WriteFrameLog(float ms) {
 }
 
 int Application::Run() {
-  using Clock = std::chrono::steady_clock;
   OpenFrameLog();
-  auto last = Clock::now();
-  while (!quit_) {
-    PumpEvents();
-    for (auto& check : quitChecks_)
-      if (check()) quit_ = true;
-    if (quit_) break;
-    if (paused_) {
-      // Minimised or in the background: sleep, and let no game time pass.
-      SDL_WaitEventTimeout(nullptr, 100);
-      last = Clock::now();
-      continue;
-    }
-    auto start = Clock::now();
-    float dt = config_.fixedDt > 0
-                   ? config_.fixedDt
-                   : Time::OnFrameGrid(std::min(kMaxFrameTime, std::chrono::duration<float>(start - last).count()));
-    last = start;
-    bool lastFrame = config_.frames > 0 && framesRun_ + 1 >= config_.frames;
-    if (lastFrame && !config_.screenshot.empty()) {
-      if (window_) RenderSystem::Get().CaptureToFile(config_.screenshot);
-      else LogWarning("screenshot: no window, nothing to capture");
-    }
-    engine_->Frame(dt);
-    ++framesRun_;
-    auto end = Clock::now();
-    float ms = std::chrono::duration<float, std::milli>(end - start).count();
-    frameMs_.Add(ms);
-    WriteFrameLog(ms);
-    if (lastFrame) break;
-    bool paced = window_ && window_->VsyncActive() && !config_.headless;
-    if (!paced && !config_.headless && config_.fixedDt <= 0 && !config_.noRender) {
-      float spent = std::chrono::duration<float>(Clock::now() - start).count();
-      if (spent < kFrameCap) SDL_Delay(static_cast<Uint32>((kFrameCap - spent) * 1000.f));
-    }
+  lastFrame_ = std::chrono::steady_clock::now();
+  MainLoop::Run([this] { return Step(); }, [this] { Finish(); }, config_.fixedDt > 0);
+  return 0;
+}
+
+bool Application::Step() {
+  using Clock = std::chrono::steady_clock;
+  PumpEvents();
+  for (auto& check : quitChecks_)
+    if (check()) quit_ = true;
+  if (quit_) return false;
+  if (paused_) {
+    // Minimised or in the background: let no game time pass.
+    MainLoop::Idle();
+    lastFrame_ = Clock::now();
+    return true;
   }
+  auto start = Clock::now();
+  float dt = config_.fixedDt > 0
+                 ? config_.fixedDt
+                 : Time::OnFrameGrid(std::min(kMaxFrameTime, std::chrono::duration<float>(start - lastFrame_).count()));
+  lastFrame_ = start;
+  bool lastFrame = config_.frames > 0 && framesRun_ + 1 >= config_.frames;
+  if (lastFrame && !config_.screenshot.empty()) {
+    if (window_) RenderSystem::Get().CaptureToFile(config_.screenshot);
+    else LogWarning("screenshot: no window, nothing to capture");
+  }
+  engine_->Frame(dt);
+  ++framesRun_;
+  auto end = Clock::now();
+  float ms = std::chrono::duration<float, std::milli>(end - start).count();
+  frameMs_.Add(ms);
+  WriteFrameLog(ms);
+  if (framesRun_ == 1) MainLoop::FirstFrameShown();
+  if (lastFrame) return false;
+  bool paced = (window_ && window_->VsyncActive() && !config_.headless) || MainLoop::PacedByHost();
+  if (!paced && !config_.headless && config_.fixedDt <= 0 && !config_.noRender) {
+    float spent = std::chrono::duration<float>(Clock::now() - start).count();
+    if (spent < kFrameCap) SDL_Delay(static_cast<Uint32>((kFrameCap - spent) * 1000.f));
+  }
+  return true;
+}
+
+void Application::Finish() {
   Suspend();
   if (config_.report) PrintReport();
-  return 0;
 }
 
 void Application::Shutdown() {

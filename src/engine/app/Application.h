@@ -1,6 +1,7 @@
 #pragma once
 // The frame loop around the engine: SDL start-up, the window (or none), frame pacing,
 // background and minimise handling, the last frame's screenshot and the exit report.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -40,6 +41,7 @@ class Application {
 
   // False (one log line) when SDL cannot start; a missing window only drops pictures.
   bool Init();
+  // In the browser Run hands the frames to the page and never comes back (MainLoop).
   int Run();
   // Destroys the scene's objects now, while the services they use still exist.
   void Shutdown();
@@ -62,6 +64,10 @@ class Application {
 
  private:
   void PumpEvents();
+  // One pass of the frame loop; false when the loop ends (quit, or the last frame of --frames).
+  bool Step();
+  // After the loop: the store saved, the report printed.
+  void Finish();
   void Suspend();
   // Going to the background or coming back, told to the scene once per change.
   void SetPaused(bool paused);
@@ -77,6 +83,7 @@ class Application {
   std::vector<std::function<void(nlohmann::json&)>> reportFillers_;
   FrameTimeHistogram frameMs_;
   int64_t framesRun_ = 0;
+  std::chrono::steady_clock::time_point lastFrame_{};
   bool quit_ = false;
   bool paused_ = false;
   bool sdlStarted_ = false;

@@ -1,5 +1,7 @@
 #include "engine/core/AtomicFile.h"
 
+#include "engine/core/PlatformStorage.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +79,7 @@ bool AtomicFile::Write(const std::string& path, std::string_view content, std::s
     return false;
   }
   SyncFolder(path);
+  PlatformStorage::WriteFinished();
   return true;
 }
 
@@ -103,6 +106,7 @@ std::string AtomicFile::KeepAside(const std::string& path, std::string& error) {
     return {};
   }
   SyncFolder(path);
+  PlatformStorage::WriteFinished();
   return target;
 }
 

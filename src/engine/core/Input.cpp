@@ -30,6 +30,8 @@ struct State {
   uint64_t downs = 0;
   std::vector<SDL_Keycode> keysHeld, keysDown, keysUp;
   bool touchSupported = false;
+  // When the last real finger event came (SDL ticks); 0 before any.
+  Uint32 lastFingerMs = 0;
   // Injected events wait this many frames before they are handled.
   std::vector<std::pair<int, SDL_Event>> injected;
 };
@@ -91,6 +93,15 @@ FingerSlot& SlotForNewFinger() {
 void CancelTouches() {
   for (auto& f : g.fingers)
     if (f.live) f.touch.phase = TouchPhase::Canceled;
+}
+// A tap on a touch screen also comes as a mouse press: SDL's own copy (SDL_TOUCH_MOUSEID)
+// with the finger, which the game reads as its pointer, and on some browsers and systems
+// one more made up after the finger lifts. That late copy is the same tap: dropped. Injected
+// events carry no time and are never taken for copies.
+constexpr Uint32 kTouchEchoMs = 800;
+bool IsTouchEcho(Uint32 which, Uint32 timestamp) {
+  return which != SDL_TOUCH_MOUSEID && timestamp != 0 && g.lastFingerMs != 0 &&
+         timestamp - g.lastFingerMs < kTouchEchoMs;
 }
 }  // namespace
 
@@ -166,6 +177,7 @@ void Input::BeginFrame() {
 void Input::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN: {
+      if (IsTouchEcho(e.button.which, e.button.timestamp)) break;
       int b = ButtonIndex(e.button.button);
       g.mouse = FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       if (b < 0) break;
@@ -174,6 +186,7 @@ void Input::HandleEvent(const SDL_Event& e) {
       break;
     }
     case SDL_MOUSEBUTTONUP: {
+      if (IsTouchEcho(e.button.which, e.button.timestamp)) break;
       int b = ButtonIndex(e.button.button);
       g.mouse = FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       if (b < 0) break;
@@ -182,11 +195,13 @@ void Input::HandleEvent(const SDL_Event& e) {
       break;
     }
     case SDL_MOUSEMOTION:
+      if (IsTouchEcho(e.motion.which, e.motion.timestamp)) break;
       g.mouse = FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+      if (e.tfinger.timestamp != 0) g.lastFingerMs = e.tfinger.timestamp;
       Vector2 p{e.tfinger.x * static_cast<float>(Screen::width()), (1.f - e.tfinger.y) * static_cast<float>(Screen::height())};
       FingerSlot* slot = FindFinger(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN) {

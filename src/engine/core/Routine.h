@@ -1,7 +1,7 @@
 #pragma once
 // Stepwise routines as C++20 coroutines. A routine is started on a component through
 // Component::StartCoroutine and waits with the awaitables below, all in game time.
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -34,17 +34,17 @@ class Routine {
     RoutineWait wait;
     std::exception_ptr exception;
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(co::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    co::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { exception = std::current_exception(); }
     // Frames come from a pool of freed frames, so starting routines in play allocates nothing.
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

@@ -1,8 +1,24 @@
 #include "engine/gfx/FontLocator.h"
 
+#ifdef __EMSCRIPTEN__
+#include <unistd.h>
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 namespace engine {
+
+#ifdef __EMSCRIPTEN__
+// A browser has no fontconfig: the web build packs a Latin and a Chinese face at /fonts
+// (web/pack-fonts.py), and the zh patterns ask for the second.
+std::optional<FontFile> FontLocator::Find(std::string_view pattern) {
+  if (pattern.empty()) return std::nullopt;
+  const bool chinese = pattern.find("lang=zh") != std::string_view::npos;
+  std::string path = chinese ? "/fonts/zh.ttf" : "/fonts/latin.ttf";
+  if (::access(path.c_str(), R_OK) != 0) return std::nullopt;
+  return FontFile{path, 0};
+}
+#else
 
 std::optional<FontFile> FontLocator::Find(std::string_view pattern) {
   // A config of our own, destroyed after the lookup: fontconfig's process-wide one is never
@@ -36,5 +52,7 @@ std::optional<FontFile> FontLocator::Find(std::string_view pattern) {
   FcConfigDestroy(config);
   return found;
 }
+
+#endif
 
 }  // namespace engine

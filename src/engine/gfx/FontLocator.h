@@ -1,6 +1,6 @@
 #pragma once
-// Finds installed font files through fontconfig, by pattern ("sans-serif",
-// "sans-serif:lang=zh-cn"). We ship no font files; the system's are used.
+// Finds font files by pattern ("sans-serif", "sans-serif:lang=zh-cn"): natively the installed
+// ones through fontconfig; the browser build packs its own two with the assets.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
 #include "engine/services/DataFolders.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/PlatformStorage.h"
 
 #include <SDL.h>
 
@@ -45,8 +46,9 @@ DataFolders DataFolders::Resolve(const DataFoldersDef& def) {
       LogWarning(std::string("data folders base path unknown: ") + SDL_GetError());
     }
   }
-  DataFolders folders(readOnly, def.dataDir);
-  folders.usePrefPath_ = def.dataDir.empty();
+  std::string writable = def.dataDir.empty() ? PlatformStorage::DefaultWritableFolder() : def.dataDir;
+  DataFolders folders(readOnly, writable);
+  folders.usePrefPath_ = writable.empty();
   return folders;
 }
 

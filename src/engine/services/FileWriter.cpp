@@ -18,6 +18,13 @@ std::shared_ptr<const FileWriter::Job> FileWriter::Write(std::string path, std::
   auto job = std::make_shared<Job>();
   job->path_ = std::move(path);
   job->content_ = std::move(content);
+#ifdef __EMSCRIPTEN__
+  // A page has no threads here (they need a cross-origin isolated page); the write is to
+  // memory, IndexedDB is saved after it without waiting, so it is cheap on the frame.
+  job->ok_ = AtomicFile::Write(job->path_, job->content_, job->error_);
+  std::string().swap(job->content_);
+  job->done_.store(true, std::memory_order_release);
+#else
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(job);
@@ -25,6 +32,7 @@ std::shared_ptr<const FileWriter::Job> FileWriter::Write(std::string path, std::
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   }
   wake_.notify_all();
+#endif
   return job;
 }
 

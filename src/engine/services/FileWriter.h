@@ -4,6 +4,7 @@
 // and the fsync, the costly part, is one call that cannot be cut into frame-sized pieces;
 // so the write goes to this thread and the main thread polls the job once a frame. The
 // thread touches nothing but the jobs it is handed; it starts with the first write.
+// The browser build, which has no threads, writes at once (to memory, saved to IndexedDB).
 #include <atomic>
 #include <condition_variable>
 #include <deque>

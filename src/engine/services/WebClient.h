@@ -1,6 +1,7 @@
 #pragma once
-// Web requests on libcurl's multi interface, advanced by Poll once per frame on the
-// main thread. No threads, and Poll never waits on the network.
+// Web requests advanced by Poll once per frame on the main thread: on libcurl's multi
+// interface natively, on the browser's fetch in the web build (WebTransport). No threads,
+// and Poll never waits on the network.
 #include "engine/core/EngineSystem.h"
 #include "engine/services/WebRequest.h"
 
@@ -13,6 +14,7 @@
 namespace engine {
 
 class WebForm;  // engine/services/WebForm.h
+class WebTransport;
 
 struct WebClientDef {
   std::size_t maxBodyBytes = 16u * 1024u * 1024u;  // a longer body ends the request with an error
@@ -41,7 +43,7 @@ class WebClient : public EngineSystem {
   // Registered with the engine, it is polled in the frame just before routines run.
   void BeforeRoutines() override { Poll(); }
 
-  // The URL curl is given: spaces encoded, plain paths turned into file:// URLs.
+  // The URL the transport is given: spaces encoded, plain paths turned into file:// URLs.
   // Empty with `error` set when the text cannot be a URL.
   std::string NormalizeUrl(std::string_view url, std::string& error) const;
 
@@ -50,14 +52,14 @@ class WebClient : public EngineSystem {
   std::shared_ptr<WebRequest> Start(std::string_view url, const std::string* postBody,
                                     WebRequest::Callback onDone);
   void Fail(const std::shared_ptr<WebRequest>& request, std::string error);
-  void Finish(WebRequest& request, int curlCode);
   void Cancel(WebRequest& request);
   void Detach(WebRequest& request);
 
   WebClientDef def_;
-  void* multi_ = nullptr;  // CURLM*
+  std::unique_ptr<WebTransport> transport_;
   std::vector<std::shared_ptr<WebRequest>> active_;
   std::vector<std::shared_ptr<WebRequest>> ended_;  // callbacks due at the next Poll
+  std::vector<WebRequest*> finished_;               // the transport's list, kept for its capacity
 };
 
 }  // namespace engine

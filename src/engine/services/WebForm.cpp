@@ -1,7 +1,5 @@
 #include "engine/services/WebForm.h"
 
-#include <curl/curl.h>
-
 namespace engine {
 
 WebForm& WebForm::Add(std::string_view name, std::string_view value) {
@@ -25,11 +23,21 @@ std::string WebForm::Encode() const {
 }
 
 std::string WebForm::PercentEncode(std::string_view text) {
-  if (text.empty()) return {};
-  char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-  if (!escaped) return {};
-  std::string out(escaped);
-  curl_free(escaped);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                 c == '.' || c == '_' || c == '~';
+    if (plain) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
   return out;
 }
 

@@ -20,15 +20,13 @@ void WebRequest::Release() {
   if (owner_) owner_->Cancel(*this);
 }
 
-std::size_t WebRequest::OnData(char* data, std::size_t size, std::size_t count, void* self) {
-  auto* request = static_cast<WebRequest*>(self);
-  std::size_t bytes = size * count;
-  if (bytes > request->maxBody_ - request->body_.size()) {
-    request->overLimit_ = true;
-    return 0;  // makes curl end the transfer with a write error
+bool WebRequest::Append(const char* data, std::size_t bytes) {
+  if (overLimit_ || bytes > maxBody_ - body_.size()) {
+    overLimit_ = true;
+    return false;
   }
-  request->body_.append(data, bytes);
-  return bytes;
+  body_.append(data, bytes);
+  return true;
 }
 
 }  // namespace engine

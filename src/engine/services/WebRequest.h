@@ -11,6 +11,7 @@
 namespace engine {
 
 class WebClient;
+class WebTransport;
 
 class WebRequest {
  public:
@@ -32,17 +33,19 @@ class WebRequest {
     return {reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size()};
   }
   std::string_view Text() const { return body_; }
+  const std::string& Url() const { return url_; }
   // Hands the body over without a copy; Text and Bytes are empty afterwards.
   std::string TakeBody() { return std::exchange(body_, {}); }
-  const std::string& Url() const { return url_; }
 
   // Cancels the request if it is still running and frees the body; the callback never runs.
   void Release();
 
  private:
   friend class WebClient;
+  friend class WebTransport;
   WebRequest(std::string url, Callback callback, std::size_t maxBody);
-  static std::size_t OnData(char* data, std::size_t size, std::size_t count, void* self);
+  // Adds received bytes; false (and over the limit from then on) when the body would outgrow it.
+  bool Append(const char* data, std::size_t bytes);
 
   std::string url_;
   Callback callback_;
@@ -54,8 +57,7 @@ class WebRequest {
   bool released_ = false;
   bool overLimit_ = false;
   WebClient* owner_ = nullptr;  // set while in flight
-  void* easy_ = nullptr;        // CURL*, owned while in flight
-  char curlError_[256] = {};    // CURL_ERROR_SIZE
+  void* transfer_ = nullptr;    // the transport's, while in flight
 };
 
 }  // namespace engine

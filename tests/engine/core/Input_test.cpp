@@ -85,3 +85,51 @@ TEST_F(InputTest, ANewDownOfAHeldIdStartsItsSlotOverAndIdsAreTheLowestFree) {
 }
 
 }  // namespace
+
+// A tap as the finger, SDL's own mouse copy (SDL_TOUCH_MOUSEID, same frame) and the late
+// copy a browser makes up after the finger lifts: the pointer sees one press.
+TEST_F(InputTest, ATapsLateMouseCopyIsDropped) {
+  struct Case {
+    const char* what;
+    Uint32 which;
+    Uint32 mouseMs;  // when the mouse press comes; the finger came down at 1000 and up at 1050
+    bool pressed;
+  };
+  const Case cases[] = {
+      {"SDL's copy with the finger", SDL_TOUCH_MOUSEID, 1000, true},
+      {"a made-up copy after the lift", 0, 1300, false},
+      {"a made-up copy at the edge of the window", 0, 1849, false},
+      {"a real click well after", 0, 1850, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Input::Reset();
+    Input::BeginFrame();
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 7;
+    finger.tfinger.timestamp = 1000;
+    Input::HandleEvent(finger);
+    finger.type = SDL_FINGERUP;
+    finger.tfinger.timestamp = 1050;
+    Input::HandleEvent(finger);
+    Input::BeginFrame();
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.which = c.which;
+    press.button.timestamp = c.mouseMs;
+    Input::HandleEvent(press);
+    EXPECT_EQ(Input::GetMouseButtonDown(0), c.pressed);
+    EXPECT_EQ(Input::GetMouseButton(0), c.pressed);
+  }
+}
+
+// Injected input has no time: a bot's pointer tap right after its touch still counts.
+TEST_F(InputTest, InjectedTapsAfterTouchesAllCount) {
+  Input::InjectTouch(1, {10, 10}, true);
+  Input::InjectPointerDown({10, 10});
+  Input::BeginFrame();
+  EXPECT_EQ(Input::touchCount(), 1);
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+}

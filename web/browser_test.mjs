@@ -1,0 +1,312 @@
+// The browser build in headless chromium (playwright-core, loopback only):
+//   node --no-experimental-fetch web/browser_test.mjs [NATIVE_BINARY]
+// Exits 77 (skipped) only when turned off with ORBIT_WEB=0; a missing web build fails.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { existsSync } from 'node:fs';
+import { createServer } from 'node:net';
+
+import {
+  BUILD_WEB, CHECKS, colourShares, openGame, reportOf, startBrowser, waitFirstFrame, waitSaved, webBuildPresent,
+} from './browser.mjs';
+import { serve } from './serve.mjs';
+
+const SKIP = 77;
+if (process.env.ORBIT_WEB === '0') {
+  console.log('SKIP: the browser test is turned off (ORBIT_WEB=0)');
+  process.exit(SKIP);
+}
+// A failed browser build must not pass for a skipped test.
+if (!webBuildPresent()) {
+  console.log(`FAIL: no web build in ${BUILD_WEB}: scripts/build-web failed or was not run ` +
+    '(scripts/test prints its log; ORBIT_WEB=0 turns this test off)');
+  process.exit(1);
+}
+const nativeBinary = process.argv[2] || '';
+
+const SEEDED = ['--autoplay', '--seed', '7', '--frames', '3600', '--fixed-dt', '0.0166667', '--report'];
+const REPORT = /^\{"best_score"/;
+const VIEW = { width: 450, height: 800 };
+const DPR = 2;
+
+const steps = [];
+function step(name, fn) { steps.push({ name, fn }); }
+
+// A phone-like context: touch, a pixel ratio of 2, its own IndexedDB.
+async function phone(browser, extra = {}) {
+  return browser.newContext({ viewport: VIEW, deviceScaleFactor: DPR, hasTouch: true, ...extra });
+}
+// Scripted runs draw at a pixel ratio of 1: chromium's software GL here fills a quarter of
+// the pixels and the run takes a quarter of the time. The game's logic is the same.
+async function scripted(browser) {
+  return browser.newContext({ viewport: VIEW, deviceScaleFactor: 1, hasTouch: true });
+}
+
+const IDB_BLOCKED = () => {
+  // What a private window does: IndexedDB throws on open.
+  const open = () => { throw new DOMException('The user denied permission to access the database.', 'InvalidStateError'); };
+  Object.defineProperty(window.indexedDB, 'open', { value: open });
+};
+
+let env;
+let webSeeded;
+
+// The start-up scene (logo) gives way to the main scene after a few seconds: its striped
+// orange side walls are the sign.
+async function waitMainScene(ctx, page, ms = 30000) {
+  const until = Date.now() + ms;
+  for (;;) {
+    const c = await colourShares(ctx, await page.screenshot());
+    if (c.orange > 0.02) {
+      await page.waitForTimeout(500);  // the field settles in
+      return c;
+    }
+    if (Date.now() > until) throw new Error(`no main scene within ${ms} ms: ${JSON.stringify(c)}`);
+    await page.waitForTimeout(250);
+  }
+}
+
+step('the page loads, the logo then the main scene show in the game colours and fill the window', async () => {
+  const ctx = await phone(env.browser);
+  const game = await openGame(ctx, env.base);
+  const ttff = await waitFirstFrame(game.page);
+  assert.ok(ttff > 0);
+  await game.page.waitForTimeout(300);
+  // The logo: the plane on its cyan circle and the title on the night, no walls yet.
+  const logo = await colourShares(ctx, await game.page.screenshot());
+  assert.ok(logo.dark > 0.8 && logo.cyan > 0.005 && logo.white > 0.002 && logo.orange < 0.02,
+    `not the logo: ${JSON.stringify(logo)}`);
+  await waitMainScene(ctx, game.page);
+  const shot = await game.page.screenshot();
+  const c = await colourShares(ctx, shot);
+  assert.equal(c.width, VIEW.width * DPR);
+  assert.ok(c.distinct > 200, `a blank or flat frame: ${JSON.stringify(c)}`);
+  assert.ok(c.dark > 0.4, `little of the night sky: ${JSON.stringify(c)}`);
+  assert.ok(c.cyan > 0.005 && c.orange > 0.003, `no circles or walls: ${JSON.stringify(c)}`);
+  const size = await game.page.evaluate(() => {
+    const cv = document.getElementById('canvas');
+    return { w: cv.width, h: cv.height, cssW: cv.clientWidth, cssH: cv.clientHeight };
+  });
+  assert.deepEqual(size, { w: VIEW.width * DPR, h: VIEW.height * DPR, cssW: VIEW.width, cssH: VIEW.height });
+  // Turned to landscape: the backing store follows at the same pixel ratio.
+  await game.page.setViewportSize({ width: 800, height: 450 });
+  await game.page.waitForFunction(() => document.getElementById('canvas').width === 1600, null, { timeout: 5000 });
+  assert.equal(await game.page.evaluate(() => document.getElementById('canvas').height), 900);
+  await ctx.close();
+  console.log(`  first frame after ${ttff.toFixed(0)} ms`);
+});
+
+step('a tap begins the game and launches the plane, which then comes down to a finished game', async () => {
+  const ctx = await phone(env.browser);
+  const game = await openGame(ctx, env.base);
+  await waitFirstFrame(game.page);
+  await waitMainScene(ctx, game.page);
+  await game.page.waitForTimeout(1500);
+  // Untouched, the plane waits on its start circle: no game ends.
+  assert.ok(!game.lines.some((l) => /gameState:Failed/.test(l)), 'a game ended with no tap');
+  const before = await colourShares(ctx, await game.page.screenshot({ clip: { x: 60, y: 500, width: 330, height: 70 } }));
+  await game.page.touchscreen.tap(225, 420);
+  await game.page.waitForTimeout(500);
+  // The prompt ("Tap To Begin", white) is gone.
+  const after = await colourShares(ctx, await game.page.screenshot({ clip: { x: 60, y: 500, width: 330, height: 70 } }));
+  assert.ok(before.white > 0.03, `no prompt before the tap: ${JSON.stringify(before)}`);
+  assert.ok(after.white < before.white / 4, `the prompt stayed: ${JSON.stringify({ before, after })}`);
+  // Launched and never tapped again, the plane lands and its circle fades, or it flies off:
+  // either way the game ends after the revive offer runs out.
+  await game.waitLine(/gameState:Failed/, 60000);
+  await ctx.close();
+});
+
+step('Escape is the back key: it opens the quit dialog', async () => {
+  const ctx = await phone(env.browser);
+  const game = await openGame(ctx, env.base);
+  await waitFirstFrame(game.page);
+  await waitMainScene(ctx, game.page);
+  assert.ok(!game.lines.some((l) => /dialog show/.test(l)), 'a dialog before the key');
+  await game.page.keyboard.press('Escape');
+  await game.waitLine(/dialog show Quit/, 5000);
+  await ctx.close();
+});
+
+step('a hidden tab opens the pause panel', async () => {
+  const ctx = await phone(env.browser);
+  const game = await openGame(ctx, env.base);
+  await waitFirstFrame(game.page);
+  await waitMainScene(ctx, game.page);
+  // The panel's Resume button, yellow, fills this strip when the panel is up.
+  const strip = { x: 120, y: 385, width: 200, height: 40 };
+  const shares = async () => colourShares(ctx, await game.page.screenshot({ clip: strip }));
+  const before = await shares();
+  const visibility = (hidden) => game.page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await visibility(true);
+  await game.page.waitForTimeout(300);
+  await visibility(false);
+  await game.page.waitForTimeout(500);
+  const after = await shares();
+  assert.ok(before.orange < 0.5, `a yellow strip before: ${JSON.stringify(before)}`);
+  assert.ok(after.orange > 0.5, `no pause panel: ${JSON.stringify(after)}`);
+  await ctx.close();
+});
+
+step('a seeded autoplay run finishes games, prints its report, and a reload keeps the best score', async () => {
+  const ctx = await scripted(env.browser);
+  const game = await openGame(ctx, env.base, SEEDED);
+  const report = reportOf(await game.waitLine(REPORT, 300000));
+  assert.ok(report.games >= 2, JSON.stringify(report));
+  assert.equal(report.frames, 3600);
+  assert.equal(report.best_score, Math.max(...report.scores));
+  await waitSaved(game.page);
+  webSeeded = report;
+  // The same store, read by the next start of the page.
+  const again = await openGame(ctx, env.base, ['--frames', '30', '--report']);
+  const next = reportOf(await again.waitLine(REPORT));
+  assert.equal(next.best_score, report.best_score);
+  assert.equal(next.progress, report.progress);
+  // IndexedDB failing (as in a private window) on a later visit: the game plays, says so in
+  // one line, and the progress already stored is still there afterwards.
+  const noIdb = await ctx.newPage();  // same profile, same stored data
+  await noIdb.addInitScript(IDB_BLOCKED);
+  const lines = [];
+  noIdb.on('console', (m) => lines.push(m.text()));
+  await noIdb.goto(env.base + '?args=' + encodeURIComponent('--autoplay --seed 3 --frames 1200 --fixed-dt 0.0166667 --report'));
+  await noIdb.waitForFunction(() => window.orbitExitCode !== undefined, null, { timeout: 120000 });
+  const storageLines = lines.filter((l) => /^storage:/.test(l));
+  assert.equal(storageLines.length, 1, storageLines.join('\n'));
+  const played = reportOf(lines.find((l) => REPORT.test(l)));
+  assert.equal(played.frames, 1200);
+  await noIdb.close();
+  const later = await openGame(ctx, env.base, ['--frames', '30', '--report']);
+  const kept = reportOf(await later.waitLine(REPORT));
+  assert.equal(kept.best_score, report.best_score);
+  assert.equal(kept.progress, report.progress);
+  await ctx.close();
+});
+
+step('the rank server down: the game plays its games, each failed request said once', async () => {
+  const ctx = await scripted(env.browser);
+  const port = await closedPort();
+  const game = await openGame(ctx, env.base, ['--autoplay', '--seed', '7', '--frames', '2400', '--fixed-dt', '0.0166667',
+    '--report', '--rank-server', `http://127.0.0.1:${port}/`]);
+  const report = reportOf(await game.waitLine(REPORT, 300000));
+  assert.equal(report.frames, 2400);
+  assert.ok(report.games >= 1, JSON.stringify(report));
+  assert.equal(report.rank, null);
+  const engineLines = game.lines.filter((l) => l.includes(`web error http://127.0.0.1:${port}/`));
+  const gameLines = game.lines.filter((l) => /^WARN: rank: (query|upload) failed/.test(l));
+  assert.ok(engineLines.length >= 2, engineLines.join('\n'));  // the first query and an upload at least
+  assert.equal(gameLines.length, engineLines.length, [...engineLines, ...gameLines].join('\n'));
+  // Nothing of the games is lost with the server: stored, and there on the next visit.
+  const sum = report.scores.reduce((a, b) => a + b, 0);
+  assert.deepEqual([report.best_score, report.progress], [Math.max(...report.scores), sum], JSON.stringify(report));
+  await waitSaved(game.page);
+  const again = await openGame(ctx, env.base, ['--frames', '30', '--report', '--rank-server', `http://127.0.0.1:${port}/`]);
+  const next = reportOf(await again.waitLine(REPORT));
+  assert.deepEqual([next.best_score, next.progress], [report.best_score, report.progress]);
+  await ctx.close();
+});
+
+step('a private window (no IndexedDB at all): the game plays and says one line', async () => {
+  const ctx = await scripted(env.browser);
+  await ctx.addInitScript(() => { Object.defineProperty(window, 'indexedDB', { value: undefined }); });
+  const game = await openGame(ctx, env.base, ['--autoplay', '--seed', '5', '--frames', '1200', '--fixed-dt', '0.0166667', '--report']);
+  const report = reportOf(await game.waitLine(REPORT, 120000));
+  assert.equal(report.frames, 1200);
+  assert.equal(game.lines.filter((l) => /^storage:/.test(l)).length, 1);
+  await ctx.close();
+});
+
+// A loopback port that nobody listens on: taken, then let go.
+async function closedPort() {
+  const s = createServer();
+  await new Promise((ok) => s.listen(0, '127.0.0.1', ok));
+  const { port } = s.address();
+  await new Promise((ok) => s.close(ok));
+  return port;
+}
+
+step('web requests on the browser\'s fetch: answered at a later poll, a 404, the server down, a form, a file, the limit, a release', async () => {
+  assert.ok(existsSync(join(CHECKS, 'web_client_check.wasm')), `no ${CHECKS}/web_client_check.wasm`);
+  const server = await serve(CHECKS, 0, { echo: true });
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const closed = await closedPort();
+  const ctx = await env.browser.newContext();
+  try {
+    const page = await ctx.newPage();
+    const lines = [];
+    page.on('console', (m) => lines.push(m.text()));
+    await page.goto(`${origin}/web_check.html?origin=${encodeURIComponent(origin)}&closed=${closed}`);
+    const deadline = Date.now() + 60000;
+    while (!lines.some((l) => l.startsWith('web-check ')) && Date.now() < deadline) await page.waitForTimeout(100);
+    const line = lines.find((l) => l.startsWith('web-check '));
+    assert.ok(line, `no result line:\n${lines.join('\n')}`);
+    const r = JSON.parse(line.slice('web-check '.length));
+    for (const name of ['page', 'missing', 'server_down', 'post', 'file', 'over_limit']) {
+      assert.equal(r[name].done, true, name);
+      assert.equal(r[name].done_before_poll, false, `${name} ended inside the call, not at a poll`);
+      assert.equal(r[name].callbacks, 1, name);
+    }
+    assert.equal(r.page.status, 200);
+    assert.equal(r.page.error, '');
+    assert.match(r.page.text, /<title>web requests check<\/title>/);
+    assert.deepEqual([r.missing.status, r.missing.error], [404, '']);  // an answer, not an error
+    assert.equal(r.server_down.status, 0);
+    assert.notEqual(r.server_down.error, '');
+    const downLines = lines.filter((l) => l.includes(`127.0.0.1:${closed}`));
+    assert.equal(downLines.length, 1, downLines.join('\n'));
+    assert.equal(r.post.status, 200);
+    assert.equal(r.post.text, 'application/x-www-form-urlencoded\nid=2024_01_02%2003&score=37');
+    assert.deepEqual([r.file.status, r.file.text, r.file.error], [0, 'a file of ours', '']);
+    assert.match(r.over_limit.error, /body over limit 64 bytes/);
+    assert.equal(r.over_limit.text, '');
+    assert.equal(r.released.callbacks, 0);
+  } finally {
+    await ctx.close();
+    await new Promise((ok) => server.close(ok));
+  }
+});
+
+step('the same seeded run natively: the same games and scores', async () => {
+  if (!nativeBinary) {
+    console.log('  (no native binary given: comparison skipped)');
+    return;
+  }
+  const data = mkdtempSync(join(tmpdir(), 'orbit-web-native-'));
+  try {
+    const out = execFileSync(nativeBinary, ['--headless', '--no-render', '--data-dir', data, ...SEEDED],
+      { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'], env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' } });
+    const native = reportOf(out.split('\n').filter((l) => REPORT.test(l)).pop());
+    // Both start from an empty store, so what is stored after the games agrees too.
+    const same = (r) => ({ games: r.games, scores: r.scores, best_score: r.best_score, progress: r.progress,
+      revives_landed: r.revives_landed });
+    assert.deepEqual(same(webSeeded), same(native));
+    console.log(`  in both: ${JSON.stringify(same(native))}`);
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
+});
+
+env = await startBrowser();
+let failed = 0;
+try {
+  for (const { name, fn } of steps) {
+    const t0 = Date.now();
+    try {
+      await fn();
+      console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      failed++;
+      console.log(`FAIL ${name}\n  ${e.stack || e}`);
+    }
+  }
+} finally {
+  await env.close();
+}
+process.exit(failed ? 1 : 0);
