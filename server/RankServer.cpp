@@ -89,7 +89,26 @@ RankServer::RankServer(RankStore& store, RankServerSettings settings)
 
   const std::string upload = R"(/Rank/Slate042/slate042\.php)";
   const std::string query = R"(/Rank/Slate042/get_rank_slate042\.php)";
-  http_->Post(upload, [this](const httplib::Request& rq, httplib::Response& rs) { Upload(rq, rs); });
+  // Read by the handler: the library's own reading caps a form body far below a proof.
+  http_->Post(upload, [this](const httplib::Request& rq, httplib::Response& rs, const httplib::ContentReader& reader) {
+    // Refused on its stated length, unread: a flood of bytes costs nothing but the connection.
+    if (rq.get_header_value<uint64_t>("Content-Length") > MAX_UPLOAD_BODY) {
+      rs.set_header("Connection", "close");
+      return Refuse(rs, 413, "body too large");
+    }
+    std::string body;
+    bool tooLarge = false;
+    reader([&](const char* data, std::size_t size) {
+      if (body.size() + size > MAX_UPLOAD_BODY) {
+        tooLarge = true;
+        return false;
+      }
+      body.append(data, size);
+      return true;
+    });
+    if (tooLarge) return Refuse(rs, 413, "body too large");
+    Upload(rq, body, rs);
+  });
   http_->Get(query, [this](const httplib::Request& rq, httplib::Response& rs) { Query(rq, rs); });
   http_->Get(R"(/Rank/Slate042/uploads)",
              [this](const httplib::Request& rq, httplib::Response& rs) { UploadList(rq, rs); });
@@ -133,14 +152,14 @@ bool RankServer::Run() { return http_->listen_after_bind(); }
 
 void RankServer::Stop() { http_->stop(); }
 
-void RankServer::Upload(const httplib::Request& request, httplib::Response& response) {
+void RankServer::Upload(const httplib::Request& request, const std::string& body, httplib::Response& response) {
   if (request.target.find('?') != std::string::npos) return Refuse(response, 400, "query string on an upload");
   if (!IsFormBody(request)) return Refuse(response, 415, "body is not a form");
-  if (FieldsLength(request.body) > RankLimits::MAX_BODY) return Refuse(response, 413, "body too large");
+  if (FieldsLength(body) > RankLimits::MAX_BODY) return Refuse(response, 413, "body too large");
   if (!uploadLimit_.Allow(request.remote_addr)) return Refuse(response, 429, "too many uploads");
   std::string proof;
   bool hasProof = false;
-  auto parsed = ParseUpload(request.body, &proof, &hasProof);
+  auto parsed = ParseUpload(body, &proof, &hasProof);
   if (!parsed.value) return Refuse(response, 400, parsed.error);
   try {
     Keep(*parsed.value, hasProof && settings_.replayProofs ? &proof : nullptr, response);

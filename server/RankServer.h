@@ -59,7 +59,7 @@ class RankServer {
   void OnVerdict(const ReplayJob& job, const std::string& reason, const ReplayOutcome& outcome);
 
  private:
-  void Upload(const httplib::Request& request, httplib::Response& response);
+  void Upload(const httplib::Request& request, const std::string& body, httplib::Response& response);
   void Query(const httplib::Request& request, httplib::Response& response);
   void UploadList(const httplib::Request& request, httplib::Response& response);
   // The upload's answer once the form passed: stores it with its status.
