@@ -40,42 +40,48 @@ constexpr bool CAN_CAP_ADDRESS_SPACE =
     true;
 #endif
 
-// Moves all of `bytes` through fd before the deadline; false on timeout or a closed pipe.
-bool WriteAll(int fd, const char* bytes, std::size_t size, Clock::time_point deadline) {
+enum class IoEnd { Done, Timeout, Closed };
+
+// Milliseconds to the deadline, rounded up: 0 only once it has passed.
+int LeftMs(Clock::time_point deadline) {
+  return static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+}
+
+// Moves all of `bytes` through fd before the deadline.
+IoEnd WriteAll(int fd, const char* bytes, std::size_t size, Clock::time_point deadline) {
   while (size > 0) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
+    int left = LeftMs(deadline);
+    if (left <= 0) return IoEnd::Timeout;
     pollfd p{fd, POLLOUT, 0};
-    int ready = poll(&p, 1, static_cast<int>(left));
+    int ready = poll(&p, 1, left);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
+    if (ready == 0) return IoEnd::Timeout;
+    if (ready < 0) return IoEnd::Closed;
     ssize_t n = write(fd, bytes, size);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return false;
+    if (n <= 0) return IoEnd::Closed;
     bytes += n;
     size -= static_cast<std::size_t>(n);
   }
-  return true;
+  return IoEnd::Done;
 }
 
-enum class ReadEnd { Done, Timeout, Closed };
-
-ReadEnd ReadAll(int fd, char* into, std::size_t size, Clock::time_point deadline) {
+IoEnd ReadAll(int fd, char* into, std::size_t size, Clock::time_point deadline) {
   while (size > 0) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return ReadEnd::Timeout;
+    if (left <= 0) return IoEnd::Timeout;
     pollfd p{fd, POLLIN, 0};
     int ready = poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) return ReadEnd::Timeout;
-    if (ready < 0) return ReadEnd::Closed;
+    if (ready == 0) return IoEnd::Timeout;
+    if (ready < 0) return IoEnd::Closed;
     ssize_t n = read(fd, into, size);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return ReadEnd::Closed;
+    if (n <= 0) return IoEnd::Closed;
     into += n;
     size -= static_cast<std::size_t>(n);
   }
-  return ReadEnd::Done;
+  return IoEnd::Done;
 }
 
 void PutLength(char* out, std::uint32_t n) {
@@ -178,28 +184,24 @@ ReplayOutcome ReplaySandbox::Run(std::string_view record) {
   const auto deadline = Clock::now() + settings_.deadline;
   char header[4];
   PutLength(header, static_cast<std::uint32_t>(record.size()));
-  bool sent = WriteAll(toWorker_, header, 4, deadline) && WriteAll(toWorker_, record.data(), record.size(), deadline);
-  ReadEnd end = ReadEnd::Closed;
+  IoEnd end = WriteAll(toWorker_, header, 4, deadline);
+  if (end == IoEnd::Done) end = WriteAll(toWorker_, record.data(), record.size(), deadline);
   std::string answer;
-  if (sent) {
-    end = ReadAll(fromWorker_, header, 4, deadline);
-    if (end == ReadEnd::Done) {
-      std::uint32_t size = GetLength(header);
-      if (size > MAX_ANSWER) {
-        end = ReadEnd::Closed;
-      } else {
-        answer.resize(size);
-        end = ReadAll(fromWorker_, answer.data(), size, deadline);
-      }
+  if (end == IoEnd::Done) end = ReadAll(fromWorker_, header, 4, deadline);
+  if (end == IoEnd::Done) {
+    std::uint32_t size = GetLength(header);
+    if (size > MAX_ANSWER) {
+      end = IoEnd::Closed;
+    } else {
+      answer.resize(size);
+      end = ReadAll(fromWorker_, answer.data(), size, deadline);
     }
-  } else if (Clock::now() >= deadline) {
-    end = ReadEnd::Timeout;
   }
-  if (end == ReadEnd::Timeout) {
+  if (end == IoEnd::Timeout) {
     Reap(true);
     return Failed("timeout");
   }
-  if (end != ReadEnd::Done) return Failed(Reap(true));
+  if (end != IoEnd::Done) return Failed(Reap(true));
   auto json = nlohmann::json::parse(answer, nullptr, false);
   if (!json.is_object()) {
     Reap(true);

@@ -60,22 +60,15 @@ std::optional<Forged> Forge(std::string_view kind, std::string_view record) {
       if (r.taps[i] <= r.taps[i - 1]) r.taps[i] = r.taps[i - 1] + 1;
     while (!r.taps.empty() && r.taps.back() >= frames) r.taps.pop_back();
   } else if (kind == "frames") {
-    // A tenth of the frames cut out of the middle, the taps after them moved up: less time
-    // flown for the same taps.
-    const uint32_t from = frames / 2, cut = std::max<uint32_t>(1, frames / 10);
-    r.frameTimes.erase(r.frameTimes.begin() + from, r.frameTimes.begin() + from + cut);
-    std::vector<uint32_t> taps;
-    for (uint32_t tap : r.taps) {
-      if (tap >= from && tap < from + cut) continue;
-      taps.push_back(tap >= from + cut ? tap - cut : tap);
-    }
-    r.taps = taps;
-    std::vector<uint32_t> revives;
-    for (uint32_t f : r.revives)
-      if (f < from || f >= from + cut) revives.push_back(f >= from + cut ? f - cut : f);
-    r.revives = revives;
-    for (auto& c : r.scales) c.frame = c.frame >= from + cut ? c.frame - cut : std::min(c.frame, from);
-    for (auto& c : r.planes) c.frame = c.frame >= from + cut ? c.frame - cut : std::min(c.frame, from);
+    // The last tenth of the frames gone, with what happened in them: the game would end
+    // where it did not, before the crash that ended it.
+    const uint32_t keep = frames - std::max<uint32_t>(1, frames / 10);
+    r.frameTimes.resize(keep);
+    auto before = [keep](std::vector<uint32_t>& v) { std::erase_if(v, [keep](uint32_t f) { return f >= keep; }); };
+    before(r.taps);
+    before(r.revives);
+    std::erase_if(r.scales, [keep](const auto& c) { return c.frame >= keep; });
+    std::erase_if(r.planes, [keep](const auto& c) { return c.frame >= keep; });
   } else {
     return std::nullopt;
   }

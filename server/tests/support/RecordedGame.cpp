@@ -10,6 +10,7 @@
 #include "engine/render/Assets.h"
 #include "engine/services/ServiceHost.h"
 #include "play/GameStart.h"
+#include "play/ScoreManager.h"
 #include "progress/GameData.h"
 #include "replay/GameRecordCodec.h"
 #include "replay/ReplayRecorder.h"
@@ -46,6 +47,7 @@ RecordedGame PlayOneGame(std::uint32_t seed, float skill) {
         if (ended) return;
         ended = true;
         out.bytes = GameRecordCodec::Encode(record);
+        if (ScoreManager* scores = ScoreManager::Instance()) out.score = scores->CurrentScore();
       };
     });
     h.LoadScene(MainScene::kName);
