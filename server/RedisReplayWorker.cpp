@@ -35,7 +35,8 @@ Reply Command(redisContext* context, const std::vector<std::string>& args) {
 }
 
 std::string Text(const redisReply* r) {
-  return r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS) ? std::string(r->str, r->len) : "";
+  bool text = r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS || r->type == REDIS_REPLY_ERROR);
+  return text ? std::string(r->str, r->len) : "";
 }
 
 struct StreamJob {
