@@ -133,12 +133,12 @@ TEST_F(RankTest, TheLastGamesRecordGoesUpAsAProofAfterTheThreeFields) {
   ScriptedHttpServer server([](const ScriptedHttpServer::Request& r) {
     return Reply{.body = r.method == "GET" ? "[]" : "ok"};
   });
-  LastGameRecord::Set(std::string("\x01\xfb\xff\xfe", 4));
+  orbit::LastGameRecord::Set(std::string("\x01\xfb\xff\xfe", 4));
   Open(server.BaseUrl());
   ASSERT_TRUE(StepUntil([&] { return ui->can_show_rank; }));
   EndGame(37);
   ASSERT_TRUE(StepUntil([&] { return server.Count("POST") == 1; }));
-  LastGameRecord::Clear();
+  orbit::LastGameRecord::Clear();
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].body, "id=2024_01_02_03_04_05&score=37&level=1&proof=Afv__g");
