@@ -203,7 +203,8 @@ void RankServer::OnVerdict(const ReplayJob& job, const std::string& reason, cons
   cache_.OnStored(job.submission.level, RankLimits::MAX_SCORE + 1);
   if (!reason.empty()) {
     LogLine("upload " + std::to_string(job.upload) + " of " + job.submission.id + " rejected after " +
-            std::to_string(static_cast<long long>(outcome.milliseconds)) + " ms: " + Escaped(reason));
+            std::to_string(static_cast<long long>(outcome.milliseconds)) + " ms (worker peak RSS " +
+            std::to_string(outcome.peakRssKb / 1024) + " MB): " + Escaped(reason));
   }
 }
 
