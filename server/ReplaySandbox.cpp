@@ -137,6 +137,10 @@ bool ReplaySandbox::Start(std::string& error) {
     return false;
   }
   if (pid == 0) {
+    // The server blocks its stop signals for one waiting thread; a worker takes them itself.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
     dup2(in[0], STDIN_FILENO);

@@ -48,6 +48,10 @@ pid_t WorkerProcesses::Spawn() {
   pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    // The server blocks its stop signals for one waiting thread; a worker takes them itself.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);
     execv(argv[0], argv.data());

@@ -24,6 +24,9 @@ std::atomic<bool> stopWorker{false};
 
 // A replay worker on the Redis stream: stops between jobs on SIGTERM or SIGINT.
 int RedisWorkerMain(const ServerOptions& options) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   struct sigaction stop {};
   stop.sa_handler = [](int) { stopWorker = true; };
   sigaction(SIGTERM, &stop, nullptr);
