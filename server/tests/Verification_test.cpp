@@ -180,6 +180,18 @@ TEST_P(VerificationTest, HostileProofsAreRefusedAtBoundedCost) {
   EXPECT_EQ(ListOf(*server), List{});
 }
 
+// Jobs still waiting when the server stops stay pending in the store, and the next start
+// replays them: none is lost.
+TEST_P(VerificationTest, PendingReplaysSurviveARestart) {
+  if (GetParam() != Backend::Sqlite) GTEST_SKIP() << "with Redis the stream keeps the jobs";
+  auto server = Start({"--replay-workers", "1"});
+  const std::vector<std::string> ids = {"21", "22", "23", "24"};
+  for (const std::string& id : ids) EXPECT_EQ(Forge(*server, id, "none", Game().score).substr(0, 11), "200 pending");
+  EXPECT_EQ(server->Stop(SIGTERM), 0);
+  server = Start({"--replay-workers", "1"});
+  for (const std::string& id : ids) EXPECT_EQ(Settled(*server, id).status, "verified") << id;
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, VerificationTest, ::testing::Values(Backend::Sqlite, Backend::Redis),
                          [](const auto& info) { return BackendName(info.param); });
 
