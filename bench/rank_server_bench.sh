@@ -139,8 +139,8 @@ verified=$(count "$work/proof-on" verified)
 rejected=$(count "$work/proof-on" rejected)
 echo
 echo "uploads with a proof ($(stat -c %s "$record")-byte record of a ${game_s} s game, score $proof_score), SQLite, $clients clients"
-printf '%-26s %s\n' "verification off" "$(echo "$off" | awk '{ print $4 " uploads/s, p50 " $10/1000 " ms, p99 " $12/1000 " ms" }')"
-printf '%-26s %s\n' "verification on ($cores workers)" "$(echo "$on" | awk '{ print $4 " uploads/s, p50 " $10/1000 " ms, p99 " $12/1000 " ms" }')"
+printf '%-26s %s\n' "verification off" "$(echo "$off" | awk '{ print $4 " uploads/s, p50 " $8/1000 " ms, p99 " $10/1000 " ms, " $12 " refused" }')"
+printf '%-26s %s\n' "verification on ($cores workers)" "$(echo "$on" | awk '{ print $4 " uploads/s, p50 " $8/1000 " ms, p99 " $10/1000 " ms, " $12 " refused (queue full: 503)" }')"
 awk -v v="$verified" -v r="$rejected" -v a="$start_on" -v b="$end_on" -v c="$cores" -v g="$game_s" 'BEGIN {
   t = b - a; printf "replays settled: %d verified, %d rejected in %.1f s = %.0f replays/s, %.0f per core (%.0f game-s/s per core)\n", v, r, t, (v + r) / t, (v + r) / t / c, (v + r) / t / c * g }'
 
@@ -150,12 +150,12 @@ echo "hostile proofs (one fresh worker each)"
 for kind in huge bomb long-game tap-every-frame; do
   port=$(start_server "hostile-$kind" --data "$work/hostile-$kind" --replay-workers 1 --assets "$PWD/assets")
   t0=$(date +%s%N)
-  answer=$(build/forge_upload --server "http://127.0.0.1:$port" --id 9 --forge "$kind" --score 1 2>/dev/null | head -1)
+  answer=$(build/forge_upload --server "http://127.0.0.1:$port" --id 9 --forge "$kind" --score 1 2>/dev/null | head -1 || true)
   for _ in $(seq 200); do
     grep -q 'rejected' "$work/hostile-$kind.err" && break
     sleep 0.05
   done
   t1=$(date +%s%N)
-  printf '%-16s answer "%s"; %s; %d ms from post to verdict\n' "$kind" "$answer" \
-    "$(grep -o 'rejected.*' "$work/hostile-$kind.err" | head -1 | cut -c1-110)" $(((t1 - t0) / 1000000))
+  verdict=$(grep -o 'rejected.*' "$work/hostile-$kind.err" | head -1 | cut -c1-120 || true)
+  printf '%-16s answer "%s"; %s; %d ms from post to verdict\n' "$kind" "$answer" "$verdict" $(((t1 - t0) / 1000000))
 done

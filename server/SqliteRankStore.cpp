@@ -85,7 +85,7 @@ SqliteRankStore::SqliteRankStore(const std::filesystem::path& dataDir, SyncMode 
          " score INTEGER NOT NULL, seq INTEGER NOT NULL, status TEXT NOT NULL, reason TEXT NOT NULL,"
          " proof BLOB);"
          "CREATE INDEX IF NOT EXISTS uploads_by_player ON uploads (id, upload);"
-         "CREATE INDEX IF NOT EXISTS uploads_pending ON uploads (status, upload);");
+         "CREATE INDEX IF NOT EXISTS uploads_pending ON uploads (upload) WHERE status = 'pending';");
     sqlite3_stmt* maxSeq = Prepare(writer_,
                                    "SELECT MAX(COALESCE((SELECT MAX(seq) FROM scores), 0),"
                                    " COALESCE((SELECT MAX(seq) FROM uploads), 0))");
@@ -117,9 +117,10 @@ SqliteRankStore::SqliteRankStore(const std::filesystem::path& dataDir, SyncMode 
                             "  UNION ALL SELECT level, id, score, seq FROM uploads"
                             "   WHERE level = ?1 AND id = ?2 AND status = 'pending')"
                             " ORDER BY score DESC, seq LIMIT 1");
+    // Everything settled from the player's (KEPT + 1)-th newest upload back: one index seek.
     trimUploads_ = Prepare(writer_,
-                           "DELETE FROM uploads WHERE id = ?1 AND status != 'pending' AND upload NOT IN"
-                           " (SELECT upload FROM uploads WHERE id = ?1 ORDER BY upload DESC LIMIT ?2)");
+                           "DELETE FROM uploads WHERE id = ?1 AND status != 'pending' AND upload <="
+                           " (SELECT upload FROM uploads WHERE id = ?1 ORDER BY upload DESC LIMIT 1 OFFSET ?2)");
     begin_ = Prepare(writer_, "BEGIN IMMEDIATE");
     commit_ = Prepare(writer_, "COMMIT");
     rollback_ = Prepare(writer_, "ROLLBACK");
