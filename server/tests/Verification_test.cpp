@@ -130,7 +130,8 @@ TEST_P(VerificationTest, ForgeriesAreRejectedWithTheirReason) {
 // Each hostile proof is refused by a limit before any real work, while another client's
 // queries go on being answered.
 TEST_P(VerificationTest, HostileProofsAreRefusedAtBoundedCost) {
-  auto server = Start();
+  // Redis verdicts come from worker processes: without the list cache the end shows at once.
+  auto server = Start({"--cache-ms", "0"});
   std::atomic<bool> done{false};
   std::atomic<int> answered{0}, failed{0};
   std::atomic<long long> slowestMs{0};
