@@ -24,8 +24,13 @@ done
 work=$(mktemp -d)
 pids=()
 cleanup() {
+  # Servers start inside $(...), a subshell: their ids come back through a file.
+  [ -f "$work/server-pids" ] && while read -r pid; do pids+=("$pid"); done <"$work/server-pids"
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  for pid in "${pids[@]}"; do
+    for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -50,7 +55,7 @@ start_server() {  # name args... ; prints the port
   shift
   build/orbitleap-server --listen 127.0.0.1:0 --rate-limit off --threads "$clients" "$@" \
     >"$work/$name.out" 2>"$work/$name.err" &
-  pids+=("$!")
+  echo "$!" >>"$work/server-pids"
   for _ in $(seq 100); do
     if grep -q '^listening on ' "$work/$name.out"; then
       sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/$name.out"
