@@ -76,12 +76,19 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ParseForm(std::s
   return pairs;
 }
 
-Parsed<Submission> ParseUpload(std::string_view body) {
+Parsed<Submission> ParseUpload(std::string_view body, std::string* proof, bool* hasProof) {
   auto form = ParseForm(body);
   if (!form) return {std::nullopt, "malformed form"};
   const std::string* id = nullptr;
   const std::string* score = nullptr;
   const std::string* level = nullptr;
+  if (hasProof) *hasProof = false;
+  // The proof comes last, after the three fields every client sends.
+  if (proof && form->size() == 4 && form->back().first == "proof") {
+    *proof = std::move(form->back().second);
+    if (hasProof) *hasProof = true;
+    form->pop_back();
+  }
   for (const auto& [name, value] : *form) {
     const std::string** slot = name == "id" ? &id : name == "score" ? &score : name == "level" ? &level : nullptr;
     if (!slot) return {std::nullopt, "unknown field"};

@@ -37,8 +37,9 @@ std::optional<std::int64_t> ParseDecimal(std::string_view text, std::int64_t low
 // Fails on a bad percent escape or a pair without "=".
 std::optional<std::vector<std::pair<std::string, std::string>>> ParseForm(std::string_view text);
 
-// The upload form: exactly the fields id, score and level, each once.
-Parsed<Submission> ParseUpload(std::string_view body);
+// The upload form: exactly the fields id, score and level, each once. Given `proof`, a
+// fourth field "proof" after them is taken too (its text, not yet decoded).
+Parsed<Submission> ParseUpload(std::string_view body, std::string* proof = nullptr, bool* hasProof = nullptr);
 
 // The level of a rank query from the raw request target. The game's client sends the
 // query string after two question marks ("...php??level=1"); one is accepted too.

@@ -20,6 +20,30 @@ struct Submission {
   int level = 0;
 };
 
+// Where an upload stands. Pending: its proof waits for a replay; it ranks in the default
+// list meanwhile. Unverified: it came without a proof.
+enum class UploadStatus { Unverified, Pending, Verified, Rejected };
+
+const char* StatusName(UploadStatus status);
+
+// One upload as kept for the player (the last few per player).
+struct UploadRecord {
+  std::int64_t upload = 0;  // its number
+  Submission submission;
+  UploadStatus status = UploadStatus::Unverified;
+  std::string reason;  // why it was rejected
+};
+
+// A proof still to be replayed.
+struct ReplayJob {
+  std::int64_t upload = 0;
+  Submission submission;
+  std::string proof;  // the record's bytes
+};
+
+// Which entries a rank list serves: everything not rejected, or verified scores only.
+enum class ListKind { Default, VerifiedOnly };
+
 // The store could not do its job (connection lost, disk full); the request gets a 503.
 class StoreError : public std::runtime_error {
  public:
@@ -36,8 +60,27 @@ class RankStore {
   // Returns true when the stored best changed. Returns only once the change is durable.
   virtual bool Submit(const Submission& submission) = 0;
 
+  // An upload with a proof: kept as pending and ranked in the default list at once, until
+  // Resolve. Returns its number. A store that carries the replay jobs itself (Redis) queues
+  // the job in the same step.
+  virtual std::int64_t SubmitPending(const Submission& submission, const std::string& proof) = 0;
+  // An upload refused before any replay (its proof is of another version); never ranked.
+  virtual std::int64_t SubmitRejected(const Submission& submission, const std::string& reason) = 0;
+  // The replay's verdict. Verified: the score enters the verified list. Rejected: the
+  // player's default entry goes back to the best of what was not rejected. A second verdict
+  // on the same upload changes nothing.
+  virtual void Resolve(std::int64_t upload, bool verified, const std::string& reason) = 0;
+  // Pending uploads with their proofs, oldest first (for a restart to queue them again).
+  virtual std::vector<ReplayJob> PendingJobs() = 0;
+  // The player's last uploads, newest first.
+  virtual std::vector<UploadRecord> Uploads(const std::string& id) = 0;
+
   // The best `count` entries of the level in place order.
-  virtual std::vector<RankEntry> Top(int level, int count) = 0;
+  virtual std::vector<RankEntry> TopOf(int level, int count, ListKind kind) = 0;
+  std::vector<RankEntry> Top(int level, int count) { return TopOf(level, count, ListKind::Default); }
+
+  // Uploads kept per player; older ones that are no longer pending are dropped.
+  static constexpr int KEPT_UPLOADS = 20;
 };
 
 }  // namespace orbit::server

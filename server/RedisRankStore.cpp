@@ -79,6 +79,75 @@ void RedisRankStore::ContextDeleter::operator()(redisContext* context) const { r
 std::string RedisRankStore::ListKey(int level) { return "orbitleap:rank:{" + std::to_string(level) + "}"; }
 
 std::string RedisRankStore::ArrivalKey(int level) { return ListKey(level) + ":arrivals"; }
+std::string RedisRankStore::AcceptedKey(int level) { return ListKey(level) + ":accepted"; }
+std::string RedisRankStore::VerifiedKey(int level) { return ListKey(level) + ":verified"; }
+std::string RedisRankStore::PlayerKey(const std::string& id) { return "orbitleap:player:" + id + ":uploads"; }
+std::string RedisRankStore::UploadKey(std::int64_t upload) { return "orbitleap:upload:" + std::to_string(upload); }
+
+namespace {
+
+// Keeps one upload's record and its number on the player's short list.
+// KEYS: counter, player list. ARGV: id, level, score, packed, status, reason, kept, ttl.
+constexpr const char* RECORD_SCRIPT = R"(
+local n = redis.call('INCR', KEYS[1])
+local key = 'orbitleap:upload:' .. n
+redis.call('HSET', key, 'id', ARGV[1], 'level', ARGV[2], 'score', ARGV[3], 'packed', ARGV[4],
+           'status', ARGV[5], 'reason', ARGV[6])
+if ARGV[5] ~= 'pending' then redis.call('EXPIRE', key, ARGV[8]) end
+redis.call('LPUSH', KEYS[2], n)
+redis.call('LTRIM', KEYS[2], 0, tonumber(ARGV[7]) - 1)
+return n
+)";
+
+// A pending upload: ranked in the default list, kept, and its job put on the stream.
+// KEYS: counter, player list, list, arrivals, stream. ARGV: id, level, score, proof, kept, arrivals.
+constexpr const char* PENDING_SCRIPT = R"(
+local arrival = redis.call('INCR', KEYS[4])
+local span = tonumber(ARGV[6])
+if arrival >= span then return redis.error_reply('the arrival counter of this level is exhausted') end
+local packed = string.format('%.0f', tonumber(ARGV[3]) * span + (span - 1 - arrival))
+redis.call('ZADD', KEYS[3], 'GT', packed, ARGV[1])
+local n = redis.call('INCR', KEYS[1])
+local key = 'orbitleap:upload:' .. n
+redis.call('HSET', key, 'id', ARGV[1], 'level', ARGV[2], 'score', ARGV[3], 'packed', packed, 'status', 'pending',
+           'reason', '')
+redis.call('LPUSH', KEYS[2], n)
+redis.call('LTRIM', KEYS[2], 0, tonumber(ARGV[5]) - 1)
+redis.call('XADD', KEYS[5], '*', 'upload', n, 'level', ARGV[2], 'id', ARGV[1], 'score', ARGV[3], 'proof', ARGV[4])
+return n
+)";
+
+// The replay's verdict on a pending upload; anything else is left as it is. A rejected one's
+// player goes back to the best of the accepted entry and the other pending uploads.
+// KEYS: list, accepted, verified. ARGV: upload, verified (1/0), reason, ttl.
+constexpr const char* RESOLVE_SCRIPT = R"(
+local key = 'orbitleap:upload:' .. ARGV[1]
+local h = redis.call('HMGET', key, 'id', 'level', 'packed', 'status')
+if h[4] ~= 'pending' then return 0 end
+redis.call('HSET', key, 'status', ARGV[2] == '1' and 'verified' or 'rejected', 'reason', ARGV[3])
+redis.call('EXPIRE', key, ARGV[4])
+local id, packed = h[1], h[3]
+if ARGV[2] == '1' then
+  redis.call('ZADD', KEYS[2], 'GT', packed, id)
+  redis.call('ZADD', KEYS[3], 'GT', packed, id)
+  return 1
+end
+local best = redis.call('ZSCORE', KEYS[2], id)
+for _, m in ipairs(redis.call('LRANGE', 'orbitleap:player:' .. id .. ':uploads', 0, -1)) do
+  local o = redis.call('HMGET', 'orbitleap:upload:' .. m, 'level', 'packed', 'status')
+  if o[3] == 'pending' and o[1] == h[2] and (not best or tonumber(o[2]) > tonumber(best)) then best = o[2] end
+end
+if best then redis.call('ZADD', KEYS[1], best, id) else redis.call('ZREM', KEYS[1], id) end
+return 1
+)";
+
+std::string LoadScript(redisContext* context, const char* body) {
+  Reply reply = Run(context, {"SCRIPT", "LOAD", body});
+  if (reply->type != REDIS_REPLY_STRING) throw StoreError("redis: SCRIPT LOAD failed");
+  return std::string(reply->str, reply->len);
+}
+
+}  // namespace
 
 RedisRankStore::RedisRankStore(RedisAddress address) : address_(std::move(address)) {
   // Fails early on a store that is not there or too old for ZADD GT (before 6.2).
@@ -86,6 +155,9 @@ RedisRankStore::RedisRankStore(RedisAddress address) : address_(std::move(addres
   Reply reply = Run(connection.get(), {"ZADD", "orbitleap:rank:probe", "GT", "0", "probe"});
   if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: ZADD GT: " + ErrorText(reply.get()));
   Run(connection.get(), {"DEL", "orbitleap:rank:probe"});
+  recordSha_ = LoadScript(connection.get(), RECORD_SCRIPT);
+  pendingSha_ = LoadScript(connection.get(), PENDING_SCRIPT);
+  resolveSha_ = LoadScript(connection.get(), RESOLVE_SCRIPT);
   GiveBack(std::move(connection));
   writerThread_ = std::thread([this] { WriterLoop(); });
 }
@@ -206,6 +278,10 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch) {
       if (!sent.back()) continue;
       long long packed = s.score * ARRIVALS + (ARRIVALS - 1 - arrival);
       Append(writer_.get(), {"ZADD", ListKey(s.level), "GT", "CH", std::to_string(packed), s.id});
+      Append(writer_.get(), {"ZADD", AcceptedKey(s.level), "GT", std::to_string(packed), s.id});
+      Append(writer_.get(), {"EVALSHA", recordSha_, "2", UPLOAD_COUNTER, PlayerKey(s.id), s.id, std::to_string(s.level),
+                             std::to_string(s.score), std::to_string(packed), "unverified", "",
+                             std::to_string(KEPT_UPLOADS), std::to_string(SETTLED_TTL)});
     }
     for (std::size_t i = 0; i < batch.size(); ++i, ++answered) {
       if (!sent[i]) {
@@ -214,6 +290,11 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch) {
         continue;
       }
       Reply reply = NextReply(writer_.get());
+      // The accepted entry and the upload's record: an error there fails the upload too.
+      for (int extra = 0; extra < 2; ++extra) {
+        Reply other = NextReply(writer_.get());
+        if (other->type == REDIS_REPLY_ERROR && reply->type != REDIS_REPLY_ERROR) reply = std::move(other);
+      }
       if (reply->type == REDIS_REPLY_INTEGER) {
         batch[i].changed.set_value(reply->integer > 0);
       } else {
@@ -230,9 +311,78 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch) {
   }
 }
 
-std::vector<RankEntry> RedisRankStore::Top(int level, int count) {
+long long RedisRankStore::Script(const std::string& sha, const std::vector<std::string>& keys,
+                                 const std::vector<std::string>& args) {
+  std::vector<std::string> command{"EVALSHA", sha, std::to_string(keys.size())};
+  command.insert(command.end(), keys.begin(), keys.end());
+  command.insert(command.end(), args.begin(), args.end());
   Connection connection = Take();
-  Reply reply = Run(connection.get(), {"ZREVRANGE", ListKey(level), "0", std::to_string(count - 1), "WITHSCORES"});
+  Reply reply = Run(connection.get(), command);
+  GiveBack(std::move(connection));
+  if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: script: " + ErrorText(reply.get()));
+  if (reply->type != REDIS_REPLY_INTEGER) throw StoreError("redis: script: unexpected reply");
+  return reply->integer;
+}
+
+std::int64_t RedisRankStore::SubmitPending(const Submission& s, const std::string& proof) {
+  return Script(pendingSha_, {UPLOAD_COUNTER, PlayerKey(s.id), ListKey(s.level), ArrivalKey(s.level), REPLAY_STREAM},
+                {s.id, std::to_string(s.level), std::to_string(s.score), proof, std::to_string(KEPT_UPLOADS),
+                 std::to_string(ARRIVALS)});
+}
+
+std::int64_t RedisRankStore::SubmitRejected(const Submission& s, const std::string& reason) {
+  return Script(recordSha_, {UPLOAD_COUNTER, PlayerKey(s.id)},
+                {s.id, std::to_string(s.level), std::to_string(s.score), "0", "rejected", reason,
+                 std::to_string(KEPT_UPLOADS), std::to_string(SETTLED_TTL)});
+}
+
+void RedisRankStore::Resolve(std::int64_t upload, bool verified, const std::string& reason) {
+  // The level decides the keys, so it is read first; the script checks the rest.
+  Connection connection = Take();
+  Reply level = Run(connection.get(), {"HGET", UploadKey(upload), "level"});
+  GiveBack(std::move(connection));
+  if (level->type != REDIS_REPLY_STRING) return;  // gone
+  int l = std::atoi(std::string(level->str, level->len).c_str());
+  Script(resolveSha_, {ListKey(l), AcceptedKey(l), VerifiedKey(l)},
+         {std::to_string(upload), verified ? "1" : "0", reason, std::to_string(SETTLED_TTL)});
+}
+
+std::vector<UploadRecord> RedisRankStore::Uploads(const std::string& id) {
+  Connection connection = Take();
+  Reply numbers = Run(connection.get(), {"LRANGE", PlayerKey(id), "0", std::to_string(KEPT_UPLOADS - 1)});
+  std::vector<UploadRecord> records;
+  if (numbers->type != REDIS_REPLY_ARRAY) {
+    GiveBack(std::move(connection));
+    throw StoreError("redis: uploads: unexpected reply");
+  }
+  for (std::size_t i = 0; i < numbers->elements; ++i) {
+    const redisReply* n = numbers->element[i];
+    if (n->type != REDIS_REPLY_STRING) continue;
+    std::int64_t upload = std::atoll(std::string(n->str, n->len).c_str());
+    Reply h = Run(connection.get(), {"HMGET", UploadKey(upload), "level", "score", "status", "reason"});
+    if (h->type != REDIS_REPLY_ARRAY || h->elements != 4 || h->element[0]->type != REDIS_REPLY_STRING) continue;
+    auto field = [&](std::size_t k) {
+      const redisReply* f = h->element[k];
+      return f->type == REDIS_REPLY_STRING ? std::string(f->str, f->len) : std::string();
+    };
+    UploadRecord record;
+    record.upload = upload;
+    record.submission = Submission{id, std::atoll(field(1).c_str()), std::atoi(field(0).c_str())};
+    std::string status = field(2);
+    record.status = status == "pending"    ? UploadStatus::Pending
+                    : status == "verified" ? UploadStatus::Verified
+                    : status == "rejected" ? UploadStatus::Rejected
+                                           : UploadStatus::Unverified;
+    record.reason = field(3);
+    records.push_back(std::move(record));
+  }
+  GiveBack(std::move(connection));
+  return records;
+}
+
+std::vector<RankEntry> RedisRankStore::TopOf(int level, int count, ListKind kind) {
+  Connection connection = Take();
+  Reply reply = Run(connection.get(), {"ZREVRANGE", kind == ListKind::VerifiedOnly ? VerifiedKey(level) : ListKey(level), "0", std::to_string(count - 1), "WITHSCORES"});
   GiveBack(std::move(connection));
   if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: top list: " + ErrorText(reply.get()));
   if (reply->type != REDIS_REPLY_ARRAY || reply->elements % 2 != 0) {

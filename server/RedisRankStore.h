@@ -46,11 +46,27 @@ class RedisRankStore : public RankStore {
   RedisRankStore& operator=(const RedisRankStore&) = delete;
 
   bool Submit(const Submission& submission) override;
-  std::vector<RankEntry> Top(int level, int count) override;
+  // The job goes onto the replay stream in the same script that keeps the upload.
+  std::int64_t SubmitPending(const Submission& submission, const std::string& proof) override;
+  std::int64_t SubmitRejected(const Submission& submission, const std::string& reason) override;
+  void Resolve(std::int64_t upload, bool verified, const std::string& reason) override;
+  // The stream holds them: none here.
+  std::vector<ReplayJob> PendingJobs() override { return {}; }
+  std::vector<UploadRecord> Uploads(const std::string& id) override;
+  std::vector<RankEntry> TopOf(int level, int count, ListKind kind) override;
 
-  // The keys of a level; the hash tag keeps both on one Redis Cluster slot.
+  // The keys of a level; the hash tag keeps them on one Redis Cluster slot.
   static std::string ListKey(int level);
   static std::string ArrivalKey(int level);
+  static std::string AcceptedKey(int level);
+  static std::string VerifiedKey(int level);
+  static std::string PlayerKey(const std::string& id);
+  static std::string UploadKey(std::int64_t upload);
+  static constexpr const char* UPLOAD_COUNTER = "orbitleap:uploads:next";
+  static constexpr const char* REPLAY_STREAM = "orbitleap:replays";
+  static constexpr const char* REPLAY_GROUP = "replayers";
+  // How long a settled upload's record is kept, seconds.
+  static constexpr int SETTLED_TTL = 30 * 24 * 3600;
 
  private:
   struct ContextDeleter {
@@ -64,12 +80,15 @@ class RedisRankStore : public RankStore {
   };
 
   Connection Connect();
+  // Runs a script on a pooled connection; its integer answer.
+  long long Script(const std::string& sha, const std::vector<std::string>& keys, const std::vector<std::string>& args);
   Connection Take();
   void GiveBack(Connection connection);
   void WriterLoop();
   void SendBatch(std::vector<Pending>& batch);
 
   RedisAddress address_;
+  std::string recordSha_, pendingSha_, resolveSha_;
   std::mutex mutex_;
   std::vector<Connection> idle_;
 

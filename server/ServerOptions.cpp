@@ -58,6 +58,19 @@ std::string ServerUsage() {
          "                       the list drops it at once (default 1000, 0 = off)\n"
          "  --threads N          request threads (default 16)\n"
          "  --static DIR         also serve DIR/moregame/... under /moregame/\n"
+         "  --verified-only      the rank list serves verified scores only (default: all but\n"
+         "                       the rejected)\n"
+         "  --replay-workers N   replay worker processes started on this machine (default 2);\n"
+         "                       0 with SQLite keeps proofs unverified, 0 with Redis leaves the\n"
+         "                       jobs on the stream for workers elsewhere\n"
+         "  --replay-timeout-ms N  wall-clock limit of one replay (default 10000)\n"
+         "  --replay-cpu-s N     CPU limit of one replay (default 10)\n"
+         "  --replay-memory-mb N address space of a worker (default 512; 0 = no cap)\n"
+         "  --claim-idle-ms N    Redis: a job unacknowledged this long is taken over by\n"
+         "                       another worker (default 30000)\n"
+         "  --assets DIR         the game's data folder the replays read (default ./assets)\n"
+         "  --replay-worker      run as a replay worker: with --db redis://... it takes jobs\n"
+         "                       from the replay stream; without, it answers over a pipe\n"
          "  --help               this text\n";
 }
 
@@ -69,8 +82,14 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
       options.help = true;
       continue;
     }
+    if (arg == "--verified-only" || arg == "--replay-worker") {
+      (arg == "--verified-only" ? options.settings.verifiedOnly : options.replayWorker) = true;
+      continue;
+    }
     bool takesValue = arg == "--listen" || arg == "--db" || arg == "--data" || arg == "--sync" ||
-                      arg == "--rate-limit" || arg == "--cache-ms" || arg == "--threads" || arg == "--static";
+                      arg == "--rate-limit" || arg == "--cache-ms" || arg == "--threads" || arg == "--static" ||
+                      arg == "--replay-workers" || arg == "--replay-timeout-ms" || arg == "--replay-cpu-s" ||
+                      arg == "--replay-memory-mb" || arg == "--claim-idle-ms" || arg == "--assets";
     if (!takesValue) return {std::nullopt, "unknown option " + arg};
     if (i + 1 >= args.size()) return {std::nullopt, arg + " needs a value"};
     const std::string& value = args[++i];
@@ -100,6 +119,29 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
       auto threads = ParseNumber(value, 1, 1024);
       if (threads) options.settings.threads = static_cast<int>(*threads);
       ok = threads.has_value();
+    } else if (arg == "--replay-workers") {
+      auto n = ParseNumber(value, 0, 256);
+      if (n) options.replayWorkers = static_cast<int>(*n);
+      ok = n.has_value();
+    } else if (arg == "--replay-timeout-ms") {
+      auto ms = ParseNumber(value, 1, 3600000);
+      if (ms) options.sandbox.deadline = std::chrono::milliseconds(*ms);
+      ok = ms.has_value();
+    } else if (arg == "--replay-cpu-s") {
+      auto s = ParseNumber(value, 1, 3600);
+      if (s) options.sandbox.cpuSeconds = static_cast<int>(*s);
+      ok = s.has_value();
+    } else if (arg == "--replay-memory-mb") {
+      auto mb = ParseNumber(value, 0, 1 << 20);
+      if (mb) options.sandbox.memoryBytes = static_cast<std::size_t>(*mb) << 20;
+      ok = mb.has_value();
+    } else if (arg == "--claim-idle-ms") {
+      auto ms = ParseNumber(value, 1, 86400000);
+      if (ms) options.claimIdle = std::chrono::milliseconds(*ms);
+      ok = ms.has_value();
+    } else if (arg == "--assets") {
+      options.sandbox.assetsDir = value;
+      ok = !value.empty();
     } else if (arg == "--static") {
       options.settings.staticDir = value;
       ok = !value.empty();

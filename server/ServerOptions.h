@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RankServer.h"
+#include "ReplaySandbox.h"
 #include "RedisRankStore.h"
 #include "SqliteRankStore.h"
 
@@ -18,6 +19,13 @@ struct ServerOptions {
   std::filesystem::path dataDir = "rank-data";
   SyncMode sync = SyncMode::Normal;
   RankServerSettings settings;
+  // Replays: local worker processes (0: proofs are not replayed with SQLite; with Redis the
+  // jobs wait on the stream for workers elsewhere), and each worker's limits.
+  int replayWorkers = 2;
+  SandboxSettings sandbox;
+  std::chrono::milliseconds claimIdle{30000};
+  // This process is a replay worker: fed over a pipe, or with --db redis://... on the stream.
+  bool replayWorker = false;
   bool help = false;
 };
 

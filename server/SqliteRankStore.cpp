@@ -64,25 +64,70 @@ SqliteRankStore::SqliteRankStore(const std::filesystem::path& dataDir, SyncMode 
     Exec(writer_, sync == SyncMode::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     Exec(writer_, "PRAGMA wal_autocheckpoint=0");
     // Place order is score first, then the arrival counter: earlier arrivals win ties.
+    // scores: the default list (everything not rejected); accepted: the best of what was
+    // verified or came without a proof, where a rejected upload's player goes back to;
+    // verified: verified scores only. uploads: the last few of each player, with the proof
+    // while it waits for its replay.
     Exec(writer_,
          "CREATE TABLE IF NOT EXISTS scores ("
          " level INTEGER NOT NULL, id TEXT NOT NULL, score INTEGER NOT NULL, seq INTEGER NOT NULL,"
          " PRIMARY KEY (level, id)) WITHOUT ROWID;"
-         "CREATE INDEX IF NOT EXISTS scores_by_place ON scores (level, score DESC, seq);");
-    sqlite3_stmt* maxSeq = Prepare(writer_, "SELECT COALESCE(MAX(seq), 0) FROM scores");
+         "CREATE INDEX IF NOT EXISTS scores_by_place ON scores (level, score DESC, seq);"
+         "CREATE TABLE IF NOT EXISTS accepted ("
+         " level INTEGER NOT NULL, id TEXT NOT NULL, score INTEGER NOT NULL, seq INTEGER NOT NULL,"
+         " PRIMARY KEY (level, id)) WITHOUT ROWID;"
+         "CREATE TABLE IF NOT EXISTS verified ("
+         " level INTEGER NOT NULL, id TEXT NOT NULL, score INTEGER NOT NULL, seq INTEGER NOT NULL,"
+         " PRIMARY KEY (level, id)) WITHOUT ROWID;"
+         "CREATE INDEX IF NOT EXISTS verified_by_place ON verified (level, score DESC, seq);"
+         "CREATE TABLE IF NOT EXISTS uploads ("
+         " upload INTEGER PRIMARY KEY AUTOINCREMENT, level INTEGER NOT NULL, id TEXT NOT NULL,"
+         " score INTEGER NOT NULL, seq INTEGER NOT NULL, status TEXT NOT NULL, reason TEXT NOT NULL,"
+         " proof BLOB);"
+         "CREATE INDEX IF NOT EXISTS uploads_by_player ON uploads (id, upload);"
+         "CREATE INDEX IF NOT EXISTS uploads_pending ON uploads (upload) WHERE status = 'pending';");
+    sqlite3_stmt* maxSeq = Prepare(writer_,
+                                   "SELECT MAX(COALESCE((SELECT MAX(seq) FROM scores), 0),"
+                                   " COALESCE((SELECT MAX(seq) FROM uploads), 0))");
     if (sqlite3_step(maxSeq) == SQLITE_ROW) nextSeq_ = sqlite3_column_int64(maxSeq, 0) + 1;
     sqlite3_finalize(maxSeq);
     upsert_ = Prepare(writer_,
                       "INSERT INTO scores (level, id, score, seq) VALUES (?1, ?2, ?3, ?4)"
                       " ON CONFLICT (level, id) DO UPDATE SET score = excluded.score, seq = excluded.seq"
                       " WHERE excluded.score > scores.score");
+    upsertAccepted_ = Prepare(writer_,
+                              "INSERT INTO accepted (level, id, score, seq) VALUES (?1, ?2, ?3, ?4)"
+                              " ON CONFLICT (level, id) DO UPDATE SET score = excluded.score, seq = excluded.seq"
+                              " WHERE excluded.score > accepted.score");
+    upsertVerified_ = Prepare(writer_,
+                              "INSERT INTO verified (level, id, score, seq) VALUES (?1, ?2, ?3, ?4)"
+                              " ON CONFLICT (level, id) DO UPDATE SET score = excluded.score, seq = excluded.seq"
+                              " WHERE excluded.score > verified.score");
+    insertUpload_ = Prepare(writer_,
+                            "INSERT INTO uploads (level, id, score, seq, status, reason, proof)"
+                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    findUpload_ = Prepare(writer_, "SELECT level, id, score, seq, status FROM uploads WHERE upload = ?1");
+    settleUpload_ = Prepare(writer_, "UPDATE uploads SET status = ?2, reason = ?3, proof = NULL WHERE upload = ?1");
+    dropEntry_ = Prepare(writer_, "DELETE FROM scores WHERE level = ?1 AND id = ?2");
+    // The best of what is left: the accepted entry or a pending upload, earlier first on a tie.
+    restoreEntry_ = Prepare(writer_,
+                            "INSERT INTO scores (level, id, score, seq)"
+                            " SELECT level, id, score, seq FROM ("
+                            "  SELECT level, id, score, seq FROM accepted WHERE level = ?1 AND id = ?2"
+                            "  UNION ALL SELECT level, id, score, seq FROM uploads"
+                            "   WHERE level = ?1 AND id = ?2 AND status = 'pending')"
+                            " ORDER BY score DESC, seq LIMIT 1");
+    // Everything settled from the player's (KEPT + 1)-th newest upload back: one index seek.
+    trimUploads_ = Prepare(writer_,
+                           "DELETE FROM uploads WHERE id = ?1 AND status != 'pending' AND upload <="
+                           " (SELECT upload FROM uploads WHERE id = ?1 ORDER BY upload DESC LIMIT 1 OFFSET ?2)");
     begin_ = Prepare(writer_, "BEGIN IMMEDIATE");
     commit_ = Prepare(writer_, "COMMIT");
     rollback_ = Prepare(writer_, "ROLLBACK");
     checkpointer_ = Open(file_, SQLITE_OPEN_READWRITE);
     Exec(checkpointer_, sync == SyncMode::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   } catch (...) {
-    for (sqlite3_stmt* statement : {upsert_, begin_, commit_, rollback_}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : WriterStatements()) sqlite3_finalize(statement);
     sqlite3_close(writer_);
     sqlite3_close(checkpointer_);
     throw;
@@ -102,24 +147,41 @@ SqliteRankStore::~SqliteRankStore() {
   checkpointThread_.join();
   sqlite3_close(checkpointer_);
   for (Reader* reader : allReaders_) {
-    sqlite3_finalize(reader->top);
+    for (sqlite3_stmt* statement : {reader->top, reader->topVerified, reader->uploads, reader->pending})
+      sqlite3_finalize(statement);
     sqlite3_close(reader->db);
     delete reader;
   }
-  for (sqlite3_stmt* statement : {upsert_, begin_, commit_, rollback_}) sqlite3_finalize(statement);
+  for (sqlite3_stmt* statement : WriterStatements()) sqlite3_finalize(statement);
   sqlite3_close(writer_);
 }
 
-bool SqliteRankStore::Submit(const Submission& submission) {
-  std::future<bool> changed;
+std::int64_t SqliteRankStore::Queue(Pending pending) {
+  std::future<std::int64_t> done;
   {
     std::lock_guard lock(queueMutex_);
     if (stopping_) throw StoreError("sqlite: store is closing");
-    queue_.push_back(Pending{submission, {}});
-    changed = queue_.back().changed.get_future();
+    queue_.push_back(std::move(pending));
+    done = queue_.back().done.get_future();
   }
   queueReady_.notify_one();
-  return changed.get();
+  return done.get();
+}
+
+bool SqliteRankStore::Submit(const Submission& submission) {
+  return Queue(Pending{.op = Op::Submit, .submission = submission}) != 0;
+}
+
+std::int64_t SqliteRankStore::SubmitPending(const Submission& submission, const std::string& proof) {
+  return Queue(Pending{.op = Op::SubmitPending, .submission = submission, .text = proof});
+}
+
+std::int64_t SqliteRankStore::SubmitRejected(const Submission& submission, const std::string& reason) {
+  return Queue(Pending{.op = Op::SubmitRejected, .submission = submission, .text = reason});
+}
+
+void SqliteRankStore::Resolve(std::int64_t upload, bool verified, const std::string& reason) {
+  Queue(Pending{.op = Op::Resolve, .text = reason, .upload = upload, .verified = verified});
 }
 
 void SqliteRankStore::WriterLoop() {
@@ -157,24 +219,113 @@ void SqliteRankStore::CheckpointLoop() {
   }
 }
 
+namespace {
+
+void BindEntry(sqlite3_stmt* statement, int level, const std::string& id, std::int64_t score, long long seq) {
+  sqlite3_bind_int(statement, 1, level);
+  sqlite3_bind_text(statement, 2, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(statement, 3, score);
+  sqlite3_bind_int64(statement, 4, seq);
+}
+
+// Runs a bound statement that returns no rows; the number of rows it changed.
+int Run(sqlite3* db, sqlite3_stmt* statement, const char* what) {
+  int rc = sqlite3_step(statement);
+  sqlite3_clear_bindings(statement);
+  sqlite3_reset(statement);
+  if (rc != SQLITE_DONE) Fail(db, what);
+  return sqlite3_changes(db);
+}
+
+}  // namespace
+
+std::vector<sqlite3_stmt*> SqliteRankStore::WriterStatements() const {
+  return {upsert_,       upsertAccepted_, upsertVerified_, insertUpload_, findUpload_, settleUpload_,
+          dropEntry_,    restoreEntry_,   trimUploads_,    begin_,        commit_,     rollback_};
+}
+
+std::int64_t SqliteRankStore::InsertUpload(const Submission& s, const char* status, const std::string& reason,
+                                           const std::string* proof, long long seq) {
+  BindEntry(insertUpload_, s.level, s.id, s.score, seq);
+  sqlite3_bind_text(insertUpload_, 5, status, -1, SQLITE_STATIC);
+  sqlite3_bind_text(insertUpload_, 6, reason.data(), static_cast<int>(reason.size()), SQLITE_STATIC);
+  if (proof) {
+    sqlite3_bind_blob(insertUpload_, 7, proof->data(), static_cast<int>(proof->size()), SQLITE_STATIC);
+  } else {
+    sqlite3_bind_null(insertUpload_, 7);
+  }
+  Run(writer_, insertUpload_, "upload record");
+  std::int64_t upload = sqlite3_last_insert_rowid(writer_);
+  sqlite3_bind_text(trimUploads_, 1, s.id.data(), static_cast<int>(s.id.size()), SQLITE_STATIC);
+  sqlite3_bind_int(trimUploads_, 2, KEPT_UPLOADS);
+  Run(writer_, trimUploads_, "trim uploads");
+  return upload;
+}
+
+std::int64_t SqliteRankStore::Apply(Pending& p, long long seq) {
+  const Submission& s = p.submission;
+  switch (p.op) {
+    case Op::Submit: {
+      BindEntry(upsert_, s.level, s.id, s.score, seq);
+      bool changed = Run(writer_, upsert_, "upsert") > 0;
+      BindEntry(upsertAccepted_, s.level, s.id, s.score, seq);
+      Run(writer_, upsertAccepted_, "upsert accepted");
+      InsertUpload(s, "unverified", "", nullptr, seq);
+      return changed ? 1 : 0;
+    }
+    case Op::SubmitPending:
+      BindEntry(upsert_, s.level, s.id, s.score, seq);
+      Run(writer_, upsert_, "upsert");
+      return InsertUpload(s, "pending", "", &p.text, seq);
+    case Op::SubmitRejected:
+      return InsertUpload(s, "rejected", p.text, nullptr, seq);
+    case Op::Resolve: {
+      sqlite3_bind_int64(findUpload_, 1, p.upload);
+      int rc = sqlite3_step(findUpload_);
+      Submission found;
+      long long foundSeq = 0;
+      bool pending = false;
+      if (rc == SQLITE_ROW) {
+        found.level = sqlite3_column_int(findUpload_, 0);
+        const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(findUpload_, 1));
+        found.id.assign(id ? id : "", static_cast<std::size_t>(sqlite3_column_bytes(findUpload_, 1)));
+        found.score = sqlite3_column_int64(findUpload_, 2);
+        foundSeq = sqlite3_column_int64(findUpload_, 3);
+        const auto* status = reinterpret_cast<const char*>(sqlite3_column_text(findUpload_, 4));
+        pending = status && std::string_view(status) == "pending";
+      }
+      sqlite3_reset(findUpload_);
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(writer_, "find upload");
+      if (!pending) return 0;  // gone, or already settled
+      sqlite3_bind_int64(settleUpload_, 1, p.upload);
+      sqlite3_bind_text(settleUpload_, 2, p.verified ? "verified" : "rejected", -1, SQLITE_STATIC);
+      sqlite3_bind_text(settleUpload_, 3, p.text.data(), static_cast<int>(p.text.size()), SQLITE_STATIC);
+      Run(writer_, settleUpload_, "settle upload");
+      if (p.verified) {
+        BindEntry(upsertAccepted_, found.level, found.id, found.score, foundSeq);
+        Run(writer_, upsertAccepted_, "upsert accepted");
+        BindEntry(upsertVerified_, found.level, found.id, found.score, foundSeq);
+        Run(writer_, upsertVerified_, "upsert verified");
+      } else {
+        for (sqlite3_stmt* statement : {dropEntry_, restoreEntry_}) {
+          sqlite3_bind_int(statement, 1, found.level);
+          sqlite3_bind_text(statement, 2, found.id.data(), static_cast<int>(found.id.size()), SQLITE_STATIC);
+          Run(writer_, statement, "restore entry");
+        }
+      }
+      return 1;
+    }
+  }
+  return 0;
+}
+
 void SqliteRankStore::CommitBatch(std::vector<Pending>& batch) {
-  std::vector<bool> changed;
-  changed.reserve(batch.size());
+  std::vector<std::int64_t> results;
+  results.reserve(batch.size());
   try {
     StepDone(writer_, begin_, "begin");
     try {
-      for (Pending& pending : batch) {
-        const Submission& s = pending.submission;
-        sqlite3_bind_int(upsert_, 1, s.level);
-        sqlite3_bind_text(upsert_, 2, s.id.data(), static_cast<int>(s.id.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(upsert_, 3, s.score);
-        sqlite3_bind_int64(upsert_, 4, nextSeq_ + static_cast<long long>(changed.size()));
-        int rc = sqlite3_step(upsert_);
-        sqlite3_clear_bindings(upsert_);
-        sqlite3_reset(upsert_);
-        if (rc != SQLITE_DONE) Fail(writer_, "upsert");
-        changed.push_back(sqlite3_changes(writer_) > 0);
-      }
+      for (Pending& pending : batch) results.push_back(Apply(pending, nextSeq_ + static_cast<long long>(results.size())));
       StepDone(writer_, commit_, "commit");
     } catch (...) {
       if (!sqlite3_get_autocommit(writer_)) {
@@ -185,11 +336,11 @@ void SqliteRankStore::CommitBatch(std::vector<Pending>& batch) {
     }
   } catch (const StoreError&) {
     auto error = std::current_exception();
-    for (Pending& pending : batch) pending.changed.set_exception(error);
+    for (Pending& pending : batch) pending.done.set_exception(error);
     return;
   }
   nextSeq_ += static_cast<long long>(batch.size());
-  for (std::size_t i = 0; i < batch.size(); ++i) batch[i].changed.set_value(changed[i]);
+  for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done.set_value(results[i]);
 }
 
 SqliteRankStore::Reader* SqliteRankStore::TakeReader() {
@@ -206,7 +357,17 @@ SqliteRankStore::Reader* SqliteRankStore::TakeReader() {
   try {
     reader->top = Prepare(reader->db,
                           "SELECT id, score FROM scores WHERE level = ?1 ORDER BY score DESC, seq LIMIT ?2");
+    reader->topVerified = Prepare(reader->db,
+                                  "SELECT id, score FROM verified WHERE level = ?1 ORDER BY score DESC, seq LIMIT ?2");
+    reader->uploads = Prepare(reader->db,
+                              "SELECT upload, level, score, status, reason FROM uploads WHERE id = ?1"
+                              " ORDER BY upload DESC LIMIT ?2");
+    reader->pending = Prepare(reader->db,
+                              "SELECT upload, level, id, score, proof FROM uploads WHERE status = 'pending'"
+                              " ORDER BY upload");
   } catch (...) {
+    for (sqlite3_stmt* statement : {reader->top, reader->topVerified, reader->uploads, reader->pending})
+      sqlite3_finalize(statement);
     sqlite3_close(reader->db);
     throw;
   }
@@ -220,23 +381,95 @@ void SqliteRankStore::GiveBackReader(Reader* reader) {
   idleReaders_.push_back(reader);
 }
 
-std::vector<RankEntry> SqliteRankStore::Top(int level, int count) {
+namespace {
+
+std::string Text(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+UploadStatus StatusOf(const std::string& name) {
+  if (name == "pending") return UploadStatus::Pending;
+  if (name == "verified") return UploadStatus::Verified;
+  if (name == "rejected") return UploadStatus::Rejected;
+  return UploadStatus::Unverified;
+}
+
+}  // namespace
+
+// Steps a reader's statement through its rows; the reader goes back to the pool however it ends.
+template <class Row>
+void SqliteRankStore::ReadRows(sqlite3_stmt* Reader::*which, const std::function<void(sqlite3_stmt*)>& bind,
+                               Row&& row, const char* what) {
   Reader* reader = TakeReader();
-  std::vector<RankEntry> entries;
-  sqlite3_bind_int(reader->top, 1, level);
-  sqlite3_bind_int(reader->top, 2, count);
+  sqlite3_stmt* statement = reader->*which;
+  bind(statement);
   int rc;
-  while ((rc = sqlite3_step(reader->top)) == SQLITE_ROW) {
-    const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(reader->top, 0));
-    int length = sqlite3_column_bytes(reader->top, 0);
-    entries.push_back(RankEntry{std::string(id ? id : "", static_cast<std::size_t>(length)),
-                                sqlite3_column_int64(reader->top, 1)});
-  }
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) row(statement);
   std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(reader->db);
-  sqlite3_reset(reader->top);
+  sqlite3_clear_bindings(statement);
+  sqlite3_reset(statement);
   GiveBackReader(reader);
-  if (!error.empty()) throw StoreError("sqlite: top list: " + error);
+  if (!error.empty()) throw StoreError(std::string("sqlite: ") + what + ": " + error);
+}
+
+std::vector<RankEntry> SqliteRankStore::TopOf(int level, int count, ListKind kind) {
+  std::vector<RankEntry> entries;
+  ReadRows(
+      kind == ListKind::VerifiedOnly ? &Reader::topVerified : &Reader::top,
+      [&](sqlite3_stmt* statement) {
+        sqlite3_bind_int(statement, 1, level);
+        sqlite3_bind_int(statement, 2, count);
+      },
+      [&](sqlite3_stmt* statement) { entries.push_back(RankEntry{Text(statement, 0), sqlite3_column_int64(statement, 1)}); },
+      "top list");
   return entries;
+}
+
+std::vector<UploadRecord> SqliteRankStore::Uploads(const std::string& id) {
+  std::vector<UploadRecord> records;
+  ReadRows(
+      &Reader::uploads,
+      [&](sqlite3_stmt* statement) {
+        sqlite3_bind_text(statement, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+        sqlite3_bind_int(statement, 2, KEPT_UPLOADS);
+      },
+      [&](sqlite3_stmt* statement) {
+        UploadRecord record;
+        record.upload = sqlite3_column_int64(statement, 0);
+        record.submission = Submission{id, sqlite3_column_int64(statement, 2), sqlite3_column_int(statement, 1)};
+        record.status = StatusOf(Text(statement, 3));
+        record.reason = Text(statement, 4);
+        records.push_back(std::move(record));
+      },
+      "uploads");
+  return records;
+}
+
+std::vector<ReplayJob> SqliteRankStore::PendingJobs() {
+  std::vector<ReplayJob> jobs;
+  ReadRows(
+      &Reader::pending, [](sqlite3_stmt*) {},
+      [&](sqlite3_stmt* statement) {
+        ReplayJob job;
+        job.upload = sqlite3_column_int64(statement, 0);
+        job.submission = Submission{Text(statement, 2), sqlite3_column_int64(statement, 3), sqlite3_column_int(statement, 1)};
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(statement, 4));
+        job.proof.assign(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 4)));
+        jobs.push_back(std::move(job));
+      },
+      "pending uploads");
+  return jobs;
+}
+
+const char* StatusName(UploadStatus status) {
+  switch (status) {
+    case UploadStatus::Unverified: return "unverified";
+    case UploadStatus::Pending: return "pending";
+    case UploadStatus::Verified: return "verified";
+    case UploadStatus::Rejected: return "rejected";
+  }
+  return "unverified";
 }
 
 }  // namespace orbit::server

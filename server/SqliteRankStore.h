@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -35,27 +36,56 @@ class SqliteRankStore : public RankStore {
   SqliteRankStore& operator=(const SqliteRankStore&) = delete;
 
   bool Submit(const Submission& submission) override;
-  std::vector<RankEntry> Top(int level, int count) override;
+  std::int64_t SubmitPending(const Submission& submission, const std::string& proof) override;
+  std::int64_t SubmitRejected(const Submission& submission, const std::string& reason) override;
+  void Resolve(std::int64_t upload, bool verified, const std::string& reason) override;
+  std::vector<ReplayJob> PendingJobs() override;
+  std::vector<UploadRecord> Uploads(const std::string& id) override;
+  std::vector<RankEntry> TopOf(int level, int count, ListKind kind) override;
 
  private:
+  enum class Op { Submit, SubmitPending, SubmitRejected, Resolve };
   struct Pending {
+    Op op = Op::Submit;
     Submission submission;
-    std::promise<bool> changed;
+    std::string text;  // the proof, or the reason
+    std::int64_t upload = 0;
+    bool verified = false;
+    std::promise<std::int64_t> done;
   };
   struct Reader {
     sqlite3* db = nullptr;
     sqlite3_stmt* top = nullptr;
+    sqlite3_stmt* topVerified = nullptr;
+    sqlite3_stmt* uploads = nullptr;
+    sqlite3_stmt* pending = nullptr;
   };
 
   void WriterLoop();
   void CheckpointLoop();
+  std::int64_t Queue(Pending pending);
+  std::vector<sqlite3_stmt*> WriterStatements() const;
+  template <class Row>
+  void ReadRows(sqlite3_stmt* Reader::*which, const std::function<void(sqlite3_stmt*)>& bind, Row&& row,
+                const char* what);
   void CommitBatch(std::vector<Pending>& batch);
+  std::int64_t Apply(Pending& pending, long long seq);
+  std::int64_t InsertUpload(const Submission& s, const char* status, const std::string& reason,
+                            const std::string* proof, long long seq);
   Reader* TakeReader();
   void GiveBackReader(Reader* reader);
 
   std::filesystem::path file_;
   sqlite3* writer_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* upsertAccepted_ = nullptr;
+  sqlite3_stmt* upsertVerified_ = nullptr;
+  sqlite3_stmt* insertUpload_ = nullptr;
+  sqlite3_stmt* findUpload_ = nullptr;
+  sqlite3_stmt* settleUpload_ = nullptr;
+  sqlite3_stmt* dropEntry_ = nullptr;
+  sqlite3_stmt* restoreEntry_ = nullptr;
+  sqlite3_stmt* trimUploads_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;

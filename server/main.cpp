@@ -7,10 +7,60 @@
 #include <memory>
 #include <thread>
 
+#include <atomic>
+#include <filesystem>
+
 #include "RankServer.h"
+#include "RedisReplayWorker.h"
+#include "ReplayPool.h"
 #include "ServerOptions.h"
+#include "WorkerProcesses.h"
 
 using namespace orbit::server;
+
+namespace {
+
+std::atomic<bool> stopWorker{false};
+
+// A replay worker on the Redis stream: stops between jobs on SIGTERM or SIGINT.
+int RedisWorkerMain(const ServerOptions& options) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction stop {};
+  stop.sa_handler = [](int) { stopWorker = true; };
+  sigaction(SIGTERM, &stop, nullptr);
+  sigaction(SIGINT, &stop, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  RedisWorkerSettings settings{*options.redis, options.sandbox, options.claimIdle};
+  return RunRedisReplayWorker(settings, stopWorker);
+}
+
+// The arguments that start a replay worker like this one on the Redis stream.
+std::vector<std::string> RedisWorkerArgs(const ServerOptions& options, const std::string& url) {
+  return {options.sandbox.program,
+          "--replay-worker",
+          "--db",
+          url,
+          "--assets",
+          options.sandbox.assetsDir,
+          "--replay-timeout-ms",
+          std::to_string(options.sandbox.deadline.count()),
+          "--replay-cpu-s",
+          std::to_string(options.sandbox.cpuSeconds),
+          "--replay-memory-mb",
+          std::to_string(options.sandbox.memoryBytes >> 20),
+          "--claim-idle-ms",
+          std::to_string(options.claimIdle.count())};
+}
+
+std::string ProgramPath(const char* argv0) {
+  std::error_code error;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(argv0) : self.string();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   auto parsed = ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -18,11 +68,21 @@ int main(int argc, char** argv) {
     std::cerr << "orbitleap-server: " << parsed.error << "\n" << ServerUsage();
     return 2;
   }
-  const ServerOptions& options = *parsed.options;
+  ServerOptions& options = *parsed.options;
   if (options.help) {
     std::cout << ServerUsage();
     return 0;
   }
+  options.sandbox.program = ProgramPath(argv[0]);
+  std::error_code absoluteError;
+  auto assets = std::filesystem::absolute(options.sandbox.assetsDir, absoluteError);
+  if (!absoluteError) options.sandbox.assetsDir = assets.string();
+  if (options.replayWorker) {
+    if (options.redis) return RedisWorkerMain(options);
+    return RunReplayWorker(options.sandbox.assetsDir, options.sandbox.cpuSeconds);
+  }
+  // SQLite without workers has no one to replay a proof: it is kept unverified.
+  if (!options.redis && options.replayWorkers == 0) options.settings.replayProofs = false;
 
   // The signals are taken by one waiting thread, so every other thread runs undisturbed.
   sigset_t stopSignals;
@@ -51,6 +111,28 @@ int main(int argc, char** argv) {
     std::cerr << "orbitleap-server: " << error.what() << "\n";
     return 1;
   }
+  // The local workers: a pool fed directly with SQLite, processes on the stream with Redis.
+  std::unique_ptr<ReplayPool> pool;
+  std::unique_ptr<WorkerProcesses> workers;
+  if (options.settings.replayProofs && !options.redis) {
+    constexpr std::size_t MAX_JOBS = 10000;
+    constexpr std::size_t MAX_JOB_BYTES = 256 << 20;
+    RankServer* verdicts = server.get();
+    pool = std::make_unique<ReplayPool>(options.replayWorkers, options.sandbox, MAX_JOBS, MAX_JOB_BYTES,
+                                        [verdicts](const ReplayJob& job, const std::string& reason,
+                                                   const ReplayOutcome& outcome) { verdicts->OnVerdict(job, reason, outcome); });
+    server->SetReplayPool(pool.get());
+    try {
+      for (ReplayJob& job : store->PendingJobs()) pool->Add(std::move(job));
+    } catch (const StoreError& error) {
+      std::cerr << "orbitleap-server: pending replays not queued again: " << error.what() << "\n";
+    }
+  } else if (options.redis && options.replayWorkers > 0) {
+    std::string url = "redis://" + options.redis->host + ":" + std::to_string(options.redis->port) + "/" +
+                      std::to_string(options.redis->database);
+    workers = std::make_unique<WorkerProcesses>(options.replayWorkers, RedisWorkerArgs(options, url));
+  }
+
   int port = server->Bind(options.host, options.port);
   if (port < 0) {
     std::cerr << "orbitleap-server: cannot listen on " << options.host << ":" << options.port << "\n";
@@ -72,6 +154,8 @@ int main(int argc, char** argv) {
     pthread_kill(signalWaiter.native_handle(), SIGTERM);
   }
   signalWaiter.join();
+  workers.reset();
+  pool.reset();
   server.reset();
   store.reset();
   return served ? 0 : 1;

@@ -28,6 +28,7 @@
 #include "services/RankAddress.h"
 #include "replay/GameRecordCodec.h"
 #include "replay/Replayer.h"
+#include "play/LastGameRecord.h"
 #include "replay/ReplayRecorder.h"
 #include "vrellib/Helper.h"
 
@@ -109,17 +110,25 @@ void UseGameClock() {
   };
 }
 
-// One file a game, named by the game's number in this run and its seed.
-void AddRecordWriter(const std::string& dir, engine::GameObject* run) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) engine::LogError("record dir: cannot make " + dir + " (" + ec.message() + ")");
+// Every game of the main scene is recorded: the last finished one goes up with its score as
+// the proof, and with --record-dir each is also written to a file of its own, named by the
+// game's number in this run and its seed.
+void AddGameRecords(const std::string& dir, engine::GameObject* run) {
+  if (!dir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) engine::LogError("record dir: cannot make " + dir + " (" + ec.message() + ")");
+  }
   auto* recorder = run->AddComponent<orbit::ReplayRecorder>();
   recorder->onGame = [dir, games = 0](const orbit::GameRecord& record) mutable {
-    std::string path = dir + "/game-" + std::to_string(++games) + "-" + std::to_string(record.seed) + ".olr";
-    std::string error;
-    if (!engine::AtomicFile::Write(path, orbit::GameRecordCodec::Encode(record), error))
-      engine::LogError("record: cannot write " + path + " (" + error + ")");
+    std::string bytes = orbit::GameRecordCodec::Encode(record);
+    ++games;
+    if (!dir.empty()) {
+      std::string path = dir + "/game-" + std::to_string(games) + "-" + std::to_string(record.seed) + ".olr";
+      std::string error;
+      if (!engine::AtomicFile::Write(path, bytes, error)) engine::LogError("record: cannot write " + path + " (" + error + ")");
+    }
+    orbit::LastGameRecord::Set(std::move(bytes));
   };
 }
 
@@ -153,6 +162,7 @@ bool ParseSkill(const char* s, std::optional<float>& skill) {
 int main(int argc, char** argv) {
   engine::AppConfig config;
   orbit::LaunchOptions launch;
+  std::string recordDir;
   std::string replayFile;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
@@ -216,8 +226,7 @@ int main(int argc, char** argv) {
     } else if (a == "--moregame-server") {
       launch.moregameServer = next("--moregame-server");
     } else if (a == "--record-dir") {
-      std::string dir = next("--record-dir");
-      launch.addRunParts = [dir](engine::Engine&, engine::GameObject* run) { AddRecordWriter(dir, run); };
+      recordDir = next("--record-dir");
     } else if (a == "--replay") {
       replayFile = next("--replay");
     } else if (a == "--scene") {
@@ -227,6 +236,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  launch.addRunParts = [recordDir](engine::Engine&, engine::GameObject* run) { AddGameRecords(recordDir, run); };
   if (launch.scene == "list") {
     for (const std::string& line : orbit::SceneCatalog::ListLines()) std::printf("%s\n", line.c_str());
     return 0;

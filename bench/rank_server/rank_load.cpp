@@ -22,6 +22,9 @@ struct Settings {
   int levels = 10;
   int players = 100000;
   bool fill = false;  // only upload `players` fresh scores, as fast as possible, then stop
+  // Uploads carry this proof (base64url) and claim its score, on level 1.
+  std::string proof;
+  long proofScore = 0;
 };
 
 struct ClientResult {
@@ -46,6 +49,17 @@ bool ParseArgs(int argc, char** argv, Settings& settings) {
     else if (arg == "--uploads") settings.uploadPercent = std::atoi(value);
     else if (arg == "--levels") settings.levels = std::atoi(value);
     else if (arg == "--players") settings.players = std::atoi(value);
+    else if (arg == "--proof-score") settings.proofScore = std::atol(value);
+    else if (arg == "--proof") {
+      std::FILE* file = std::fopen(value, "rb");
+      if (!file) return false;
+      char chunk[65536];
+      std::size_t n;
+      while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) settings.proof.append(chunk, n);
+      std::fclose(file);
+      while (!settings.proof.empty() && (settings.proof.back() == '\n' || settings.proof.back() == '\r'))
+        settings.proof.pop_back();
+    }
     else return false;
   }
   return settings.port > 0 && settings.clients > 0 && settings.levels > 0 && settings.players > 0 &&
@@ -65,7 +79,7 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, settings)) {
     std::fprintf(stderr,
                  "usage: rank_load --port P [--clients N] [--seconds S] [--uploads PERCENT] [--levels L]"
-                 " [--players M] [--fill]\n");
+                 " [--players M] [--fill] [--proof FILE --proof-score N]\n");
     return 2;
   }
   std::vector<ClientResult> results(static_cast<std::size_t>(settings.clients));
@@ -98,7 +112,10 @@ int main(int argc, char** argv) {
         } else {
           if (now >= deadline) break;
           upload = percent(random) < settings.uploadPercent;
-          if (upload) {
+          if (upload && !settings.proof.empty()) {
+            body = "id=9_" + std::to_string(player(random)) + "&score=" + std::to_string(settings.proofScore) +
+                   "&level=1&proof=" + settings.proof;
+          } else if (upload) {
             body = "id=9_" + std::to_string(player(random)) + "&score=" + std::to_string(score(random)) +
                    "&level=" + std::to_string(level(random));
           }

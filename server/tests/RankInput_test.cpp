@@ -23,6 +23,28 @@ TEST(RankInput, UploadFormIsReadExactly) {
   EXPECT_TRUE(ParseUpload("id=" + std::string(64, '9') + "&score=1&level=1").value);
 }
 
+// A proof is taken as the fourth field only, after the three every client sends, and only
+// by a caller that asks for it.
+TEST(RankInput, ProofComesLastOrNotAtAll) {
+  std::string proof;
+  bool hasProof = true;
+  auto parsed = ParseUpload("id=7&score=5&level=1", &proof, &hasProof);
+  ASSERT_TRUE(parsed.value);
+  EXPECT_FALSE(hasProof);
+
+  parsed = ParseUpload("id=7&score=5&level=1&proof=AQID", &proof, &hasProof);
+  ASSERT_TRUE(parsed.value) << parsed.error;
+  EXPECT_TRUE(hasProof);
+  EXPECT_EQ(proof, "AQID");
+  EXPECT_EQ(parsed.value->score, 5);
+
+  for (const char* body : {"proof=AQID&id=7&score=5&level=1", "id=7&score=5&proof=AQID&level=1",
+                           "id=7&score=5&level=1&proof=AQID&proof=AQID"}) {
+    EXPECT_FALSE(ParseUpload(body, &proof, &hasProof).value) << body;
+  }
+  EXPECT_EQ(ParseUpload("id=7&score=5&level=1&proof=AQID").error, "unknown field");
+}
+
 TEST(RankInput, UploadFormRefusals) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "missing field"},

@@ -7,6 +7,27 @@
 namespace orbit::server {
 namespace {
 
+TEST(ServerOptions, ReadsTheReplaySettings) {
+  auto parsed = ParseServerOptions({"--verified-only", "--replay-workers", "0", "--replay-timeout-ms", "2500",
+                                    "--replay-cpu-s", "3", "--replay-memory-mb", "256", "--claim-idle-ms", "700",
+                                    "--assets", "a"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  const ServerOptions& options = *parsed.options;
+  EXPECT_TRUE(options.settings.verifiedOnly);
+  EXPECT_FALSE(options.replayWorker);
+  EXPECT_EQ(options.replayWorkers, 0);
+  EXPECT_EQ(options.sandbox.deadline.count(), 2500);
+  EXPECT_EQ(options.sandbox.cpuSeconds, 3);
+  EXPECT_EQ(options.sandbox.memoryBytes, std::size_t{256} << 20);
+  EXPECT_EQ(options.claimIdle.count(), 700);
+  EXPECT_EQ(options.sandbox.assetsDir, "a");
+  EXPECT_TRUE(ParseServerOptions({"--replay-worker"}).options->replayWorker);
+  for (std::vector<std::string> bad : {std::vector<std::string>{"--replay-workers", "-1"}, {"--replay-timeout-ms", "0"},
+                                       {"--replay-cpu-s", "x"}, {"--assets", ""}, {"--claim-idle-ms"}}) {
+    EXPECT_FALSE(ParseServerOptions(bad).options) << bad[0];
+  }
+}
+
 TEST(ServerOptions, ReadsEverySetting) {
   auto parsed = ParseServerOptions({"--listen", "0.0.0.0:0", "--db", "redis://10.1.2.3:6380/4", "--rate-limit",
                                     "25/s", "--cache-ms", "0", "--threads", "4", "--static", "www", "--sync",

@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "play/GameStart.h"
 #include "progress/GameData.h"
+#include "replay/GameRecordCodec.h"
 
 namespace orbit {
 
@@ -43,6 +44,13 @@ bool ReplayRecorder::CatchUp() {
   const uint64_t frame = engine::Time::frameCount();
   if (frame == lastFrame_) return !game_->frameTimes.empty();
   lastFrame_ = frame;
+  // Past the longest game a record may hold it could never be replayed: keep no more of it.
+  if (game_->frameTimes.size() >= GameRecordCodec::kMaxFrames) {
+    engine::LogWarning("replay record: game longer than " + std::to_string(GameRecordCodec::kMaxFrames) +
+                       " frames, not kept");
+    game_.reset();
+    return false;
+  }
   game_->frameTimes.push_back(engine::Time::unscaledDeltaTime());
   const float scale = engine::Time::frameTimeScale();
   if (scale != lastScale_) {
@@ -70,6 +78,7 @@ void ReplayRecorder::OnGameState(GameManager::State s) {
 void ReplayRecorder::OnMoment(ArrowController::Moment m, int32_t value) {
   if (!game_) return;
   const bool inGame = CatchUp();
+  if (!game_) return;  // dropped as too long
   switch (m) {
     case ArrowController::Moment::ReviveOffered:
       game_->reviveOffered = true;

@@ -6,6 +6,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "play/LastGameRecord.h"
 #include "play/ScoreManager.h"
 #include "progress/GameData.h"
 #include "screens/UIController.h"
@@ -79,7 +80,8 @@ void UIController::RefreshRank(int points) {
     if (engine::Button* rank = ui->rank_btn.Get())
       engine::Tweens::Scale(rank->gameObject(), 1.f, kRankButtonGrowSeconds);
   };
-  StartCoroutine(vrel::Helper::UpLoadRank(*upload, RankAddress::kLevel, points,
+  // The last finished game's record goes with its score, so the server can replay it.
+  StartCoroutine(vrel::Helper::UpLoadRank(*upload, RankAddress::kLevel, points, LastGameRecord::Bytes(),
                                           [self = Self<UIController>(), query = *query, grow] {
                                             if (UIController* ui = self.Get())
                                               ui->StartCoroutine(vrel::Helper::GetRankInfo(query, RankAddress::kLevel, grow));

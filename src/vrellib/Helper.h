@@ -123,6 +123,12 @@ class Helper {
   static engine::Routine UpLoadRank(std::string upload_url, RankFields data, std::function<void()> callback);
   // Fields id (the player id), score, level; logs " score:" + score + " level:" + level.
   static engine::Routine UpLoadRank(std::string upload_url, int level, int score, std::function<void()> callback);
+  // The same with a fourth field "proof" after level: `proof` (the bytes of the game's record)
+  // in base64url without padding. Empty: no proof field at all.
+  static engine::Routine UpLoadRank(std::string upload_url, int level, int score, std::string_view proof,
+                                    std::function<void()> callback);
+  // base64url without padding (RFC 4648, section 5).
+  static std::string Base64Url(std::string_view bytes);
   // The same without the log line; time is not sent.
   static engine::Routine UpLoadRank(std::string upload_url, int level, int score, int time,
                                     std::function<void()> callback);

@@ -1,4 +1,5 @@
 // The rank server's requests: a form POST of a score and a GET of the rank list.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -86,6 +87,33 @@ engine::Routine Helper::UpLoadRank(std::string upload_url, RankFields data, std:
 engine::Routine Helper::UpLoadRank(std::string upload_url, int level, int score, std::function<void()> callback) {
   engine::Log(" score:" + std::to_string(score) + " level:" + std::to_string(level));
   return Upload(std::move(upload_url), ScoreForm(level, score), std::move(callback));
+}
+
+engine::Routine Helper::UpLoadRank(std::string upload_url, int level, int score, std::string_view proof,
+                                   std::function<void()> callback) {
+  engine::Log(" score:" + std::to_string(score) + " level:" + std::to_string(level));
+  engine::WebForm form = ScoreForm(level, score);
+  if (!proof.empty()) form.Add("proof", Base64Url(proof));
+  return Upload(std::move(upload_url), std::move(form), std::move(callback));
+}
+
+std::string Helper::Base64Url(std::string_view bytes) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const uint32_t v = static_cast<uint8_t>(bytes[i]) << 16 | static_cast<uint8_t>(bytes[i + 1]) << 8 | static_cast<uint8_t>(bytes[i + 2]);
+    for (int shift : {18, 12, 6, 0}) out.push_back(kAlphabet[(v >> shift) & 63]);
+  }
+  if (const size_t left = bytes.size() - i; left > 0) {
+    uint32_t v = static_cast<uint8_t>(bytes[i]) << 16;
+    if (left == 2) v |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+    out.push_back(kAlphabet[(v >> 18) & 63]);
+    out.push_back(kAlphabet[(v >> 12) & 63]);
+    if (left == 2) out.push_back(kAlphabet[(v >> 6) & 63]);
+  }
+  return out;
 }
 
 engine::Routine Helper::UpLoadRank(std::string upload_url, int level, int score, int time,

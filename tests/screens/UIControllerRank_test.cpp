@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "play/ArrowController.h"
 #include "play/GameManager.h"
+#include "play/LastGameRecord.h"
 #include "play/ScoreManager.h"
 #include "progress/GameData.h"
 #include "screens/RankController.h"
@@ -124,6 +125,23 @@ TEST_F(RankTest, QueryAndUploadArriveAsTheServerExpects) {
   EXPECT_EQ(requests[1].contentType, "application/x-www-form-urlencoded");
   EXPECT_EQ(requests[1].body, "id=2024_01_02_03_04_05&score=37&level=1");
   EXPECT_EQ(requests[2].target, kQueryTarget);
+}
+
+// The last game's record goes after the three fields as "proof", in base64url without
+// padding; the fields before it are as a server without proofs knows them.
+TEST_F(RankTest, TheLastGamesRecordGoesUpAsAProofAfterTheThreeFields) {
+  ScriptedHttpServer server([](const ScriptedHttpServer::Request& r) {
+    return Reply{.body = r.method == "GET" ? "[]" : "ok"};
+  });
+  orbit::LastGameRecord::Set(std::string("\x01\xfb\xff\xfe", 4));
+  Open(server.BaseUrl());
+  ASSERT_TRUE(StepUntil([&] { return ui->can_show_rank; }));
+  EndGame(37);
+  ASSERT_TRUE(StepUntil([&] { return server.Count("POST") == 1; }));
+  orbit::LastGameRecord::Clear();
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].body, "id=2024_01_02_03_04_05&score=37&level=1&proof=Afv__g");
 }
 
 TEST_F(RankTest, RealServerKeepsTheUploadAndTheRefreshFillsTheLibraryStore) {

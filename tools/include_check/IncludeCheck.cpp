@@ -51,7 +51,8 @@ bool Allowed(Layer from, Layer to) {
     case Layer::Engine: return to == Layer::Engine;
     case Layer::Vrellib: return to == Layer::Engine || to == Layer::Vrellib;
     case Layer::Game: return to != Layer::Server;
-    case Layer::Server: return to == Layer::Server;
+    // The server replays games with the game's simulation, and reaches the engine only through it.
+    case Layer::Server: return to == Layer::Server || to == Layer::Game;
     default: return true;
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Layer rule of the source tree: the engine includes only the engine, VrelLib the engine
-// and itself, the game anything of src/, the server only itself; inside the engine each
+// and itself, the game anything of src/, the server itself and the game; inside the engine each
 // group includes only the groups below it, and each game folder only its own tier and those
 // below (level, progress and play; screens; the bot; scenes).
 #include <filesystem>

@@ -1,0 +1,164 @@
+#include "RedisReplayWorker.h"
+
+#include <hiredis/hiredis.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace orbit::server {
+
+namespace {
+
+struct ReplyDeleter {
+  void operator()(redisReply* reply) const { freeReplyObject(reply); }
+};
+using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
+struct ContextDeleter {
+  void operator()(redisContext* context) const { redisFree(context); }
+};
+using Connection = std::unique_ptr<redisContext, ContextDeleter>;
+
+Reply Command(redisContext* context, const std::vector<std::string>& args) {
+  std::vector<const char*> argv;
+  std::vector<std::size_t> lengths;
+  for (const std::string& arg : args) {
+    argv.push_back(arg.data());
+    lengths.push_back(arg.size());
+  }
+  return Reply(static_cast<redisReply*>(
+      redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data())));
+}
+
+std::string Text(const redisReply* r) {
+  bool text = r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS || r->type == REDIS_REPLY_ERROR);
+  return text ? std::string(r->str, r->len) : "";
+}
+
+struct StreamJob {
+  std::string entryId;
+  ReplayJob job;
+};
+
+// One stream entry ([id, [field, value, ...]]) as a job; none for an entry that is not one.
+std::optional<StreamJob> ParseEntry(const redisReply* entry) {
+  if (!entry || entry->type != REDIS_REPLY_ARRAY || entry->elements != 2) return std::nullopt;
+  StreamJob out;
+  out.entryId = Text(entry->element[0]);
+  const redisReply* fields = entry->element[1];
+  if (out.entryId.empty() || !fields || fields->type != REDIS_REPLY_ARRAY) return out;
+  std::map<std::string, std::string> values;
+  for (std::size_t i = 0; i + 1 < fields->elements; i += 2) values[Text(fields->element[i])] = Text(fields->element[i + 1]);
+  out.job.upload = std::atoll(values["upload"].c_str());
+  out.job.submission = Submission{values["id"], std::atoll(values["score"].c_str()), std::atoi(values["level"].c_str())};
+  out.job.proof = std::move(values["proof"]);
+  return out;
+}
+
+// The first entry of a reply that holds a list of entries at `index` (XAUTOCLAIM: 1) or a
+// list of [stream, entries] pairs (XREADGROUP).
+const redisReply* FirstEntry(const redisReply* reply, bool autoclaim) {
+  if (!reply || reply->type != REDIS_REPLY_ARRAY) return nullptr;
+  const redisReply* entries = nullptr;
+  if (autoclaim) {
+    if (reply->elements < 2) return nullptr;
+    entries = reply->element[1];
+  } else {
+    if (reply->elements < 1 || reply->element[0]->type != REDIS_REPLY_ARRAY || reply->element[0]->elements < 2)
+      return nullptr;
+    entries = reply->element[0]->element[1];
+  }
+  if (!entries || entries->type != REDIS_REPLY_ARRAY || entries->elements == 0) return nullptr;
+  return entries->element[0];
+}
+
+Connection Connect(const RedisAddress& address) {
+  timeval timeout{5, 0};
+  Connection connection(redisConnectWithTimeout(address.host.c_str(), address.port, timeout));
+  if (!connection || connection->err) return nullptr;
+  redisSetTimeout(connection.get(), timeout);
+  if (address.database != 0) {
+    Reply reply = Command(connection.get(), {"SELECT", std::to_string(address.database)});
+    if (!reply || reply->type == REDIS_REPLY_ERROR) return nullptr;
+  }
+  return connection;
+}
+
+}  // namespace
+
+int RunRedisReplayWorker(const RedisWorkerSettings& settings, const std::atomic<bool>& stop) {
+  char host[256] = "worker";
+  gethostname(host, sizeof host - 1);
+  const std::string consumer = std::string(host) + "-" + std::to_string(getpid());
+  const std::string stream = RedisRankStore::REPLAY_STREAM;
+  const std::string group = RedisRankStore::REPLAY_GROUP;
+
+  std::unique_ptr<RedisRankStore> store;
+  Connection redis;
+  ReplaySandbox sandbox(settings.sandbox);
+  bool loggedDown = false;
+  while (!stop) {
+    try {
+      if (!store) store = std::make_unique<RedisRankStore>(settings.address);
+      if (!redis) {
+        redis = Connect(settings.address);
+        if (!redis) throw StoreError("redis: cannot connect");
+        Reply made = Command(redis.get(), {"XGROUP", "CREATE", stream, group, "0", "MKSTREAM"});
+        if (!made) throw StoreError("redis: connection lost");
+        if (made->type == REDIS_REPLY_ERROR && Text(made.get()).find("BUSYGROUP") == std::string::npos)
+          throw StoreError("redis: XGROUP: " + Text(made.get()));
+        std::fprintf(stderr, "replay worker %s: taking jobs\n", consumer.c_str());
+        loggedDown = false;
+      }
+      // Jobs a worker took and never acknowledged come first, once idle long enough.
+      bool claimed = true;
+      Reply reply = Command(redis.get(), {"XAUTOCLAIM", stream, group, consumer, std::to_string(settings.claimIdle.count()),
+                                          "0-0", "COUNT", "1"});
+      if (!reply) throw StoreError("redis: connection lost");
+      const redisReply* entry = FirstEntry(reply.get(), true);
+      if (!entry) {
+        claimed = false;
+        reply = Command(redis.get(), {"XREADGROUP", "GROUP", group, consumer, "COUNT", "1", "BLOCK", "500", "STREAMS", stream, ">"});
+        if (!reply) throw StoreError("redis: connection lost");
+        entry = FirstEntry(reply.get(), false);
+      }
+      if (!entry) continue;
+      std::optional<StreamJob> job = ParseEntry(entry);
+      if (!job || job->entryId.empty()) continue;
+      auto done = [&] {
+        Command(redis.get(), {"XACK", stream, group, job->entryId});
+        Command(redis.get(), {"XDEL", stream, job->entryId});
+      };
+      if (job->job.upload <= 0) {
+        done();  // not a job of ours
+        continue;
+      }
+      // Each delivery is counted on the upload: one that keeps killing its workers ends rejected.
+      Reply attempts = Command(redis.get(), {"HINCRBY", RedisRankStore::UploadKey(job->job.upload), "attempts", "1"});
+      if (attempts && attempts->type == REDIS_REPLY_INTEGER && attempts->integer > settings.maxAttempts) {
+        store->Resolve(job->job.upload, false,
+                       "replay abandoned: " + std::to_string(settings.maxAttempts) + " workers ended while holding it");
+        done();
+        continue;
+      }
+      if (claimed) std::fprintf(stderr, "replay worker %s: took over upload %lld\n", consumer.c_str(), static_cast<long long>(job->job.upload));
+      ReplayOutcome outcome = sandbox.Run(job->job.proof);
+      store->Resolve(job->job.upload, Disagreement(job->job.submission, outcome).empty(),
+                     Disagreement(job->job.submission, outcome));
+      done();
+    } catch (const StoreError& error) {
+      if (!loggedDown) std::fprintf(stderr, "replay worker %s: %s; trying again\n", consumer.c_str(), error.what());
+      loggedDown = true;
+      store.reset();
+      redis.reset();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+  }
+  return 0;
+}
+
+}  // namespace orbit::server

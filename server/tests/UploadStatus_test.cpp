@@ -1,0 +1,90 @@
+// What each verdict does to the lists, on both stores: a rejected upload never replaces or
+// lowers what the player had, a verified one enters the verified list.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "RedisRankStore.h"
+#include "SqliteRankStore.h"
+#include "support/RankServerProcess.h"
+
+namespace orbit::server::testing {
+namespace {
+
+using List = std::vector<std::pair<std::string, long long>>;
+
+class UploadStatusTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Backend::Redis) {
+      if (!RedisProcess::Program()) GTEST_SKIP() << "redis-server is not installed";
+      redis_ = std::make_unique<RedisProcess>(dir_.Path());
+      store_ = std::make_unique<RedisRankStore>(RedisAddress{"127.0.0.1", redis_->Port(), 0});
+    } else {
+      store_ = std::make_unique<SqliteRankStore>(dir_.Path() / "data", SyncMode::Normal);
+    }
+  }
+
+  List Top(ListKind kind = ListKind::Default) {
+    List list;
+    for (const RankEntry& entry : store_->TopOf(1, 100, kind)) list.emplace_back(entry.id, entry.score);
+    return list;
+  }
+  std::int64_t Pending(const std::string& id, long long score) { return store_->SubmitPending({id, score, 1}, "proof"); }
+
+  TempDir dir_;
+  std::unique_ptr<RedisProcess> redis_;
+  std::unique_ptr<RankStore> store_;
+};
+
+TEST_P(UploadStatusTest, RejectedGoesBackToWhatWasNotRejected) {
+  store_->Submit({"1", 30, 1});
+  store_->Submit({"2", 30, 1});
+  std::int64_t forged = Pending("1", 50);
+  std::int64_t lower = Pending("3", 40);
+  std::int64_t higher = Pending("3", 60);
+  std::int64_t alone = Pending("4", 70);
+  // Pending uploads rank at once in the default list.
+  EXPECT_EQ(Top(), (List{{"4", 70}, {"3", 60}, {"1", 50}, {"2", 30}}));
+
+  store_->Resolve(forged, false, "score mismatch: replayed 12");
+  store_->Resolve(higher, false, "the tap at frame 3 launched nothing");
+  store_->Resolve(alone, false, "timeout");
+  // Player 1 is back at 30 with its first arrival, still ahead of 2; player 3 at its other
+  // pending upload; player 4 had nothing else.
+  EXPECT_EQ(Top(), (List{{"3", 40}, {"1", 30}, {"2", 30}}));
+
+  store_->Resolve(lower, true, "");
+  store_->Resolve(forged, true, "");  // a second verdict changes nothing
+  EXPECT_EQ(Top(), (List{{"3", 40}, {"1", 30}, {"2", 30}}));
+  EXPECT_EQ(Top(ListKind::VerifiedOnly), (List{{"3", 40}}));
+
+  std::int64_t refused = store_->SubmitRejected({"2", 99, 1}, "version: the record is of simulation version 9");
+  EXPECT_EQ(Top(), (List{{"3", 40}, {"1", 30}, {"2", 30}}));
+
+  auto uploads = store_->Uploads("1");
+  ASSERT_EQ(uploads.size(), 2u);
+  EXPECT_EQ(uploads[0].upload, forged);
+  EXPECT_EQ(uploads[0].status, UploadStatus::Rejected);
+  EXPECT_EQ(uploads[0].reason, "score mismatch: replayed 12");
+  EXPECT_EQ(uploads[0].submission.score, 50);
+  EXPECT_EQ(uploads[1].status, UploadStatus::Unverified);
+  auto second = store_->Uploads("2");
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0].upload, refused);
+  EXPECT_EQ(second[0].status, UploadStatus::Rejected);
+}
+
+TEST_P(UploadStatusTest, KeepsTheLastUploadsOfEachPlayer) {
+  for (int i = 0; i < RankStore::KEPT_UPLOADS + 5; ++i) store_->Submit({"8", i, 1});
+  auto uploads = store_->Uploads("8");
+  ASSERT_EQ(uploads.size(), static_cast<std::size_t>(RankStore::KEPT_UPLOADS));
+  EXPECT_EQ(uploads.front().submission.score, RankStore::KEPT_UPLOADS + 4);
+  EXPECT_EQ(uploads.back().submission.score, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, UploadStatusTest, ::testing::Values(Backend::Sqlite, Backend::Redis),
+                         [](const auto& info) { return BackendName(info.param); });
+
+}  // namespace
+}  // namespace orbit::server::testing

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace orbit::server::testing {
+
+// A real game's record: the bot plays seed `seed` in this process on hand-like frame times
+// until its first game ends. The encoded record, and the score the game ended with.
+struct RecordedGame {
+  std::string bytes;
+  std::int64_t score = 0;
+};
+RecordedGame PlayOneGame(std::uint32_t seed, float skill);
+
+// The game's data folder the replays read.
+std::string AssetsDir();
+
+// Writes bytes to a file under folder; its path.
+std::filesystem::path WriteFile(const std::filesystem::path& folder, const std::string& name, const std::string& bytes);
+
+}  // namespace orbit::server::testing

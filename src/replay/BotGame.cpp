@@ -1,0 +1,63 @@
+#include "replay/BotGame.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <random>
+
+#include "bot/AutoPilot.h"
+#include "engine/app/Harness.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/render/Assets.h"
+#include "engine/services/ServiceHost.h"
+#include "play/GameStart.h"
+#include "play/ScoreManager.h"
+#include "progress/GameData.h"
+#include "replay/GameRecordCodec.h"
+#include "replay/ReplayRecorder.h"
+#include "scenes/MainScene.h"
+#include "vrellib/AdsManager.h"
+#include "vrellib/CameraEffect.h"
+
+namespace orbit {
+
+BotGame PlayBotGame(const std::string& assetsDir, uint32_t seed, float skill, int maxFrames) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "orbit-bot-game-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  BotGame out;
+  {
+    engine::ServiceHost services(engine::ServiceHostDef{.assetsDir = assetsDir, .dataDir = pattern, .openUrls = false});
+    engine::Assets::SetRoot(assetsDir);
+    engine::Random::SetRunSeed(seed);
+    engine::Harness h;
+    services.AttachTo(h.engine());
+    bool ended = false;
+    h.engine().RegisterScene(MainScene::kName, [&](engine::Engine& e) {
+      MainScene::Build(e);
+      engine::GameObject* run = e.CreateGameObject("Run");
+      run->AddComponent<AutoPilot>()->skill = skill;
+      run->AddComponent<ReplayRecorder>()->onGame = [&](const GameRecord& record) {
+        if (ended) return;
+        ended = true;
+        out.record = GameRecordCodec::Encode(record);
+        if (ScoreManager* scores = ScoreManager::Instance()) out.score = scores->CurrentScore();
+      };
+    });
+    h.LoadScene(MainScene::kName);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> ticks(140, 200);
+    for (int i = 0; i < maxFrames && !ended; ++i)
+      h.Step(engine::Time::OnFrameGrid(static_cast<float>(ticks(rng)) * 1e-4f));
+  }
+  engine::Random::SetRunSeed(std::nullopt);
+  GameStart::Reset();
+  GameData::ResetInstance();
+  vrel::AdsManager::ResetInstance();
+  vrel::CameraEffect::ResetInstance();
+  std::error_code ec;
+  std::filesystem::remove_all(pattern, ec);
+  return out;
+}
+
+}  // namespace orbit
