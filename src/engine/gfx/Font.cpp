@@ -29,10 +29,11 @@ std::vector<std::string> Font::DefaultPatterns() { return {"sans-serif", "sans-s
 
 std::unique_ptr<Font> Font::Create(const std::vector<std::string>& patterns) {
   std::vector<FontFile> files;
-  for (const auto& pattern : patterns) {
-    auto file = FontLocator::Find(pattern);
+  const std::vector<std::optional<FontFile>> found = FontLocator::Find(std::span<const std::string>(patterns));
+  for (size_t i = 0; i < patterns.size(); ++i) {
+    const std::optional<FontFile>& file = found[i];
     if (!file) {
-      LogWarning("font pattern-not-found " + pattern);
+      LogWarning("font pattern-not-found " + patterns[i]);
       continue;
     }
     bool duplicate = std::any_of(files.begin(), files.end(), [&](const FontFile& f) {

@@ -88,33 +88,47 @@ RenderTarget& RenderSystem::ScratchTarget(int index, int width, int height) {
   return *t;
 }
 
-void RenderSystem::DrawEachQuadKind(RenderTarget& target) {
+void RenderSystem::DrawEachQuadKind(RenderTarget& target, std::span<const std::shared_ptr<Texture>> textures) {
   target.Bind();
   batch_->Begin(Matrix4::Identity());
   const std::array<Vector2, 4> corners = {Vector2{-1, -1}, Vector2{-0.99f, -1}, Vector2{-0.99f, -0.99f},
                                           Vector2{-1, -0.99f}};
-  batch_->DrawQuad(nullptr, corners, {0, 0}, {1, 1}, Color{1, 1, 1, 0.5f});  // blended
-  batch_->DrawQuad(nullptr, corners, {0, 0}, {1, 1}, Color::White());        // opaque
-  batch_->DrawCrossFade(nullptr, nullptr, corners, {0, 0}, {1, 1}, 0.5f);
+  auto eachKind = [&](const Texture* texture) {
+    batch_->DrawQuad(texture, corners, {0, 0}, {1, 1}, Color{1, 1, 1, 0.5f});  // blended
+    batch_->DrawQuad(texture, corners, {0, 0}, {1, 1}, Color::White());        // opaque if the texture is
+    batch_->DrawCrossFade(texture, texture, corners, {0, 0}, {1, 1}, 0.5f);
+  };
+  eachKind(nullptr);
+  for (const auto& texture : textures) eachKind(texture.get());
   batch_->End();
 }
 
 void RenderSystem::Prepare(std::span<const std::string> shaderNames, std::span<const TextureToPrepare> textures) {
   if (!window_) return;
-  for (const TextureToPrepare& t : textures) textures_->Get(t.path, t.scale);
+  std::vector<std::shared_ptr<Texture>> loaded;
+  loaded.reserve(textures.size());
+  for (const TextureToPrepare& t : textures)
+    if (auto texture = textures_->Get(t.path, t.scale)) loaded.push_back(std::move(texture));
   RenderTarget& screen = window_->Screen();
   int w = screen.Width(), h = screen.Height();
   if (w <= 0 || h <= 0) return;
   RenderTarget& scratch = ScratchTarget(0, w, h);
-  DrawEachQuadKind(screen);
-  DrawEachQuadKind(scratch);
+  // A software rasteriser builds code per texture kind, blending and target format: the
+  // world reaches the screen directly or through the effects' target, the UI the screen.
+  DrawEachQuadKind(screen, loaded);
+  DrawEachQuadKind(scratch, loaded);
+  // A chain of effects writes a second target before the screen; a small one stands in.
+  std::unique_ptr<RenderTarget> middle = RenderTarget::Create(16, 16);
   blitter_->Blit(scratch, screen, nullptr);
+  if (middle) blitter_->Blit(scratch, *middle, nullptr);
   for (const std::string& name : shaderNames) {
     std::shared_ptr<Shader> shader = shaders_->Find(name);
     if (!shader || !shader->IsValid()) continue;
     Material material(shader);
     blitter_->Blit(scratch, screen, &material);
+    if (middle) blitter_->Blit(scratch, *middle, &material);
   }
+  screen.Bind();
   FrameNotes::Add("prepared", std::to_string(shaderNames.size()) + " shaders " +
                                   std::to_string(textures.size()) + " textures");
 }

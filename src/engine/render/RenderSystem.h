@@ -24,6 +24,7 @@ class Material;
 class ShaderStore;
 class TextureStore;
 class Camera;
+class Texture;
 
 // Something drawn over the finished world picture in screen pixels (UI canvases, dialogs).
 class OverlayDrawer {
@@ -96,7 +97,7 @@ class RenderSystem : public EngineSystem {
   // The world and the camera's image passes, ending on the screen.
   void DrawScene(Camera* camera, RenderTarget& screen, int w, int h);
   RenderTarget& ScratchTarget(int index, int width, int height);
-  void DrawEachQuadKind(RenderTarget& target);
+  void DrawEachQuadKind(RenderTarget& target, std::span<const std::shared_ptr<Texture>> textures);
 
   Engine& engine_;
   Window* window_ = nullptr;

@@ -248,7 +248,9 @@ TEST_F(RenderSystemTest, PreparedShadersAndTexturesCostNothingOnFirstUse) {
   FrameNotes::SetEnabled(true);
   const std::string shaders[] = {"Test/Tint", "Test/Missing"};
   const RenderSystem::TextureToPrepare textures[] = {{path, 0.5f}};
+  const int targetsBefore = RenderTarget::LiveCount();
   RenderSystem::Get().Prepare(shaders, textures);
+  EXPECT_LE(RenderTarget::LiveCount(), targetsBefore + 1) << "only the effects' target is kept";
   auto notes = FrameNotes::Current();
   FrameNotes::Clear();
   EXPECT_NE(std::find(notes.begin(), notes.end(), "shader Test/Tint"), notes.end());
