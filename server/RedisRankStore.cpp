@@ -278,10 +278,9 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch) {
       if (!sent.back()) continue;
       long long packed = s.score * ARRIVALS + (ARRIVALS - 1 - arrival);
       Append(writer_.get(), {"ZADD", ListKey(s.level), "GT", "CH", std::to_string(packed), s.id});
+      // A proof-less upload has no verdict to look up later, so it keeps no record of its own:
+      // one more script call per upload cost a third of the upload rate.
       Append(writer_.get(), {"ZADD", AcceptedKey(s.level), "GT", std::to_string(packed), s.id});
-      Append(writer_.get(), {"EVALSHA", recordSha_, "2", UPLOAD_COUNTER, PlayerKey(s.id), s.id, std::to_string(s.level),
-                             std::to_string(s.score), std::to_string(packed), "unverified", "",
-                             std::to_string(KEPT_UPLOADS), std::to_string(SETTLED_TTL)});
     }
     for (std::size_t i = 0; i < batch.size(); ++i, ++answered) {
       if (!sent[i]) {
@@ -290,11 +289,9 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch) {
         continue;
       }
       Reply reply = NextReply(writer_.get());
-      // The accepted entry and the upload's record: an error there fails the upload too.
-      for (int extra = 0; extra < 2; ++extra) {
-        Reply other = NextReply(writer_.get());
-        if (other->type == REDIS_REPLY_ERROR && reply->type != REDIS_REPLY_ERROR) reply = std::move(other);
-      }
+      // The accepted entry: an error there fails the upload too.
+      Reply other = NextReply(writer_.get());
+      if (other->type == REDIS_REPLY_ERROR && reply->type != REDIS_REPLY_ERROR) reply = std::move(other);
       if (reply->type == REDIS_REPLY_INTEGER) {
         batch[i].changed.set_value(reply->integer > 0);
       } else {

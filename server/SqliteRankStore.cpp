@@ -270,7 +270,7 @@ std::int64_t SqliteRankStore::Apply(Pending& p, long long seq) {
       bool changed = Run(writer_, upsert_, "upsert") > 0;
       BindEntry(upsertAccepted_, s.level, s.id, s.score, seq);
       Run(writer_, upsertAccepted_, "upsert accepted");
-      InsertUpload(s, "unverified", "", nullptr, seq);
+      // A proof-less upload has no verdict to look up later: no record of its own.
       return changed ? 1 : 0;
     }
     case Op::SubmitPending:

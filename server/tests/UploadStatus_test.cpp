@@ -62,21 +62,21 @@ TEST_P(UploadStatusTest, RejectedGoesBackToWhatWasNotRejected) {
   std::int64_t refused = store_->SubmitRejected({"2", 99, 1}, "version: the record is of simulation version 9");
   EXPECT_EQ(Top(), (List{{"3", 40}, {"1", 30}, {"2", 30}}));
 
+  // Proof-less uploads have no verdict and keep no record: only the proofs are listed.
   auto uploads = store_->Uploads("1");
-  ASSERT_EQ(uploads.size(), 2u);
+  ASSERT_EQ(uploads.size(), 1u);
   EXPECT_EQ(uploads[0].upload, forged);
   EXPECT_EQ(uploads[0].status, UploadStatus::Rejected);
   EXPECT_EQ(uploads[0].reason, "score mismatch: replayed 12");
   EXPECT_EQ(uploads[0].submission.score, 50);
-  EXPECT_EQ(uploads[1].status, UploadStatus::Unverified);
   auto second = store_->Uploads("2");
-  ASSERT_EQ(second.size(), 2u);
+  ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(second[0].upload, refused);
   EXPECT_EQ(second[0].status, UploadStatus::Rejected);
 }
 
 TEST_P(UploadStatusTest, KeepsTheLastUploadsOfEachPlayer) {
-  for (int i = 0; i < RankStore::KEPT_UPLOADS + 5; ++i) store_->Submit({"8", i, 1});
+  for (int i = 0; i < RankStore::KEPT_UPLOADS + 5; ++i) Pending("8", i);
   auto uploads = store_->Uploads("8");
   ASSERT_EQ(uploads.size(), static_cast<std::size_t>(RankStore::KEPT_UPLOADS));
   EXPECT_EQ(uploads.front().submission.score, RankStore::KEPT_UPLOADS + 4);

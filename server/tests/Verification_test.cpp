@@ -86,8 +86,8 @@ TEST_P(VerificationTest, TheGamesOwnUploadIsVerifiedAndServedVerifiedOnly) {
   UploadRow row = Settled(*server, id);
   EXPECT_EQ(row.status, "verified") << row.reason;
   EXPECT_EQ(row.score, score);
-  ASSERT_EQ(UploadsOf(*server, "5").size(), 1u);
-  EXPECT_EQ(UploadsOf(*server, "5")[0].status, "unverified");
+  // The proof-less upload ranks nowhere in this list and keeps no upload record.
+  EXPECT_TRUE(UploadsOf(*server, "5").empty());
 }
 
 TEST_P(VerificationTest, ForgeriesAreRejectedWithTheirReason) {
