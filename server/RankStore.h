@@ -81,6 +81,9 @@ class RankStore {
 
   // Uploads kept per player; older ones that are no longer pending are dropped.
   static constexpr int KEPT_UPLOADS = 20;
+  // Jobs a shared replay queue holds at most: with no worker running anywhere it would grow
+  // without end. Past it an upload with a proof gets a 503.
+  static constexpr int MAX_WAITING_REPLAYS = 10000;
 };
 
 }  // namespace orbit::server

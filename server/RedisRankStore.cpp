@@ -100,8 +100,10 @@ return n
 )";
 
 // A pending upload: ranked in the default list, kept, and its job put on the stream.
-// KEYS: counter, player list, list, arrivals, stream. ARGV: id, level, score, proof, kept, arrivals.
+// KEYS: counter, player list, list, arrivals, stream. ARGV: id, level, score, proof, kept, arrivals,
+// most jobs waiting.
 constexpr const char* PENDING_SCRIPT = R"(
+if redis.call('XLEN', KEYS[5]) >= tonumber(ARGV[7]) then return redis.error_reply('too many replays waiting') end
 local arrival = redis.call('INCR', KEYS[4])
 local span = tonumber(ARGV[6])
 if arrival >= span then return redis.error_reply('the arrival counter of this level is exhausted') end
@@ -324,7 +326,7 @@ long long RedisRankStore::Script(const std::string& sha, const std::vector<std::
 std::int64_t RedisRankStore::SubmitPending(const Submission& s, const std::string& proof) {
   return Script(pendingSha_, {UPLOAD_COUNTER, PlayerKey(s.id), ListKey(s.level), ArrivalKey(s.level), REPLAY_STREAM},
                 {s.id, std::to_string(s.level), std::to_string(s.score), proof, std::to_string(KEPT_UPLOADS),
-                 std::to_string(ARRIVALS)});
+                 std::to_string(ARRIVALS), std::to_string(MAX_WAITING_REPLAYS)});
 }
 
 std::int64_t RedisRankStore::SubmitRejected(const Submission& s, const std::string& reason) {

@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<ReplayPool> pool;
   std::unique_ptr<WorkerProcesses> workers;
   if (options.settings.replayProofs && !options.redis) {
-    constexpr std::size_t MAX_JOBS = 10000;
+    constexpr std::size_t MAX_JOBS = RankStore::MAX_WAITING_REPLAYS;
     constexpr std::size_t MAX_JOB_BYTES = 256 << 20;
     RankServer* verdicts = server.get();
     pool = std::make_unique<ReplayPool>(options.replayWorkers, options.sandbox, MAX_JOBS, MAX_JOB_BYTES,

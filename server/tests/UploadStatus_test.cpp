@@ -83,6 +83,22 @@ TEST_P(UploadStatusTest, KeepsTheLastUploadsOfEachPlayer) {
   EXPECT_EQ(uploads.back().submission.score, 5);
 }
 
+// With no worker anywhere the stream of replay jobs would grow without end: past its bound an
+// upload with a proof is refused (the server answers 503) and the list is left as it was.
+TEST(RedisReplayStream, IsBoundedAndRefusesTheUploadPastIt) {
+  if (!RedisProcess::Program()) GTEST_SKIP() << "redis-server is not installed";
+  TempDir dir;
+  RedisProcess redis(dir.Path());
+  RedisRankStore store(RedisAddress{"127.0.0.1", redis.Port(), 0});
+  for (int i = 0; i < RankStore::MAX_WAITING_REPLAYS; ++i) store.SubmitPending({"7", i, 1}, "proof");
+  EXPECT_THROW(store.SubmitPending({"8", 5, 1}, "proof"), StoreError);
+  auto top = store.TopOf(1, 100, ListKind::Default);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].id, "7");
+  store.Submit({"8", 5, 1});  // proof-less uploads do not wait for a replay
+  EXPECT_EQ(store.TopOf(1, 100, ListKind::Default).size(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, UploadStatusTest, ::testing::Values(Backend::Sqlite, Backend::Redis),
                          [](const auto& info) { return BackendName(info.param); });
 
