@@ -1,8 +1,5 @@
 #include "replay/BotGame.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <random>
 
 #include "bot/AutoPilot.h"
@@ -10,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Assets.h"
+#include "engine/services/ScratchFolder.h"
 #include "engine/services/ServiceHost.h"
 #include "play/GameStart.h"
 #include "play/ScoreManager.h"
@@ -23,11 +21,12 @@
 namespace orbit {
 
 BotGame PlayBotGame(const std::string& assetsDir, uint32_t seed, float skill, int maxFrames) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orbit-bot-game-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return {};
+  engine::ScratchFolder scratch("orbit-bot-game");
+  if (scratch.path().empty()) return {};
   BotGame out;
   {
-    engine::ServiceHost services(engine::ServiceHostDef{.assetsDir = assetsDir, .dataDir = pattern, .openUrls = false});
+    engine::ServiceHost services(
+        engine::ServiceHostDef{.assetsDir = assetsDir, .dataDir = scratch.path(), .openUrls = false});
     engine::Assets::SetRoot(assetsDir);
     engine::Random::SetRunSeed(seed);
     engine::Harness h;
@@ -55,8 +54,6 @@ BotGame PlayBotGame(const std::string& assetsDir, uint32_t seed, float skill, in
   GameData::ResetInstance();
   vrel::AdsManager::ResetInstance();
   vrel::CameraEffect::ResetInstance();
-  std::error_code ec;
-  std::filesystem::remove_all(pattern, ec);
   return out;
 }
 

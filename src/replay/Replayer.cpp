@@ -1,8 +1,5 @@
 #include "replay/Replayer.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -12,6 +9,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/render/Assets.h"
+#include "engine/services/ScratchFolder.h"
 #include "engine/services/ServiceHost.h"
 #include "play/ArrowController.h"
 #include "play/CrashAndRevive.h"
@@ -32,25 +30,6 @@ namespace {
 // The portrait screen every replay plays on; what the game does depends on no pixel of it.
 constexpr int kScreenWidth = 720;
 constexpr int kScreenHeight = 1280;
-
-// A folder of its own for the stored settings a game writes, gone when the replay ends.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orbit-replay-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) path_ = made;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 void DropProcessRecords() {
   GameData::ResetInstance();
@@ -97,7 +76,7 @@ Replayer::Result Replayer::Run(const GameRecord& record) const {
     return result;
   }
   result.gameSeconds = record.GameSeconds();
-  ScratchFolder scratch;
+  engine::ScratchFolder scratch("orbit-replay");
   if (scratch.path().empty()) {
     result.error = "no scratch folder for the replay";
     return result;
