@@ -25,22 +25,13 @@
 #include "vrellib/GameData.h"
 #include "vrellib/LogoUIController.h"
 #include "vrellib/TextureCache.h"
+#include "support/UtcTime.h"
 
 namespace {
 
 using enginetest::AnalyticsEvents;
+using enginetest::Utc;
 constexpr float kDt = 1.f / 60.f;
-
-std::tm Utc(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
-}
 
 // One launch of the app on a data folder that outlives it: the start-up scene, and a
 // stand-in "Scene" that notes the game time at which it was loaded.

@@ -8,21 +8,13 @@
 #include "engine/services/Settings.h"
 #include "vrellib/GameIO.h"
 #include "vrellib/ServiceRun.h"
+#include "support/UtcTime.h"
 
 using vreltest::ServiceRun;
 
 namespace {
 
-std::tm Utc(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
-}
+using enginetest::Utc;
 
 // Puts a fixed clock in place for one test.
 class FixedClock {

@@ -1,0 +1,18 @@
+#pragma once
+// A calendar time in UTC from its plain parts, for fixed clocks in tests.
+#include <ctime>
+
+namespace enginetest {
+
+inline std::tm Utc(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
+
+}  // namespace enginetest
