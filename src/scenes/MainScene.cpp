@@ -447,7 +447,7 @@ void MainScene::PrepareDrawing() {
     auto same = [&](const engine::RenderSystem::TextureToPrepare& t) { return t.path == path; };
     if (std::none_of(textures.begin(), textures.end(), same)) textures.push_back({path, 1.f});
   }
-  render->Prepare(shaders, textures);
+  render->Prepare(shaders, textures, MainScenePreload::MaskShaders());
   if (adverts) adverts->PrepareDrawing(engine::Screen::width(), engine::Screen::height());
 }
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/render/Assets.h"
+#include "vrellib/CircleEffect.h"
 
 namespace orbit {
 namespace {
@@ -39,6 +40,8 @@ std::vector<std::string> MainScenePreload::Shaders() {
   }
   return out;
 }
+
+std::vector<std::string> MainScenePreload::MaskShaders() { return {vrel::CircleEffect::kMaskShader}; }
 
 std::vector<std::string> MainScenePreload::Textures() {
   std::vector<std::string> out;

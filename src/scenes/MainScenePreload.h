@@ -9,6 +9,8 @@ namespace orbit {
 class MainScenePreload {
  public:
   static std::vector<std::string> Shaders();
+  // Of those, the ones drawn as masks on the finished picture (the circle wipe).
+  static std::vector<std::string> MaskShaders();
   static std::vector<std::string> Textures();
 };
 

@@ -47,6 +47,8 @@ class BaseEffect : public engine::Component {
   // this effect. No ease means the tween library's default.
   engine::Tween TweenFloat(float* field, float to, float time, std::optional<engine::Ease> ease,
                            std::function<void()> callback);
+  // curMaterial is the one material() made (or none yet), not one assigned from outside.
+  bool OwnsMaterial() const { return !curMaterial || curMaterial == madeMaterial_; }
   // Screen size in pixels, as Helper reads it.
   static engine::Vector2 ScreenSize();
 

@@ -13,6 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/gfx/Material.h"
+#include "engine/gfx/RenderStats.h"
 #include "engine/gfx/Shader.h"
 #include "engine/gfx/SpriteBatch.h"
 #include "engine/gfx/Texture.h"
@@ -160,6 +162,49 @@ TEST_F(ImageEffectsTest, CircleWipeAtPointFourLeavesARoundDiscAboutTheCentre) {
   Frame();
   EXPECT_TRUE(ColorNear(Px(0, 0), kWhite)) << "at 2 the whole screen shows";
   EXPECT_TRUE(ColorNear(Px(179, 319), kWhite));
+}
+
+// The wipe darkens the finished picture where it lies and draws the world only inside the
+// disc's square; the picture matches the full-screen pass it replaces at every stage.
+TEST_F(ImageEffectsTest, CircleWipeInPlaceMatchesThePassAndDrawsLess) {
+  Attach(ShippedAssets());
+  for (int i = 0; i < 6; ++i)  // stripes of colour, so any misplaced pixel shows
+    Fill(float(i) * 30, 0, 30, 320, Color{float(i % 3 == 0), float(i % 3 == 1), float(i) / 5, 1});
+  Fill(60, 100, 70, 90, Color{1, 1, 1, 0.5f});
+  vrel::CircleEffect* circle = CameraEffect::Instance()->CircleIn(0, 0.4f, 0.4f, {0, 0});
+  ASSERT_TRUE(Usable(circle));
+  Frame();
+  struct Case {
+    float amount, x, y;
+  };
+  for (Case c : {Case{1.9f, 0, 0}, Case{1.2f, 0.1f, -0.2f}, Case{0.7f, 0, 0}, Case{0.4f, 0.25f, 0},
+                 Case{0.4f, -0.5f, 0.5f}, Case{0.05f, 0, 0}, Case{0, 0, 0}}) {
+    circle->_amount = c.amount;
+    circle->pos_x = c.x;
+    circle->pos_y = c.y;
+    circle->curMaterial.reset();
+    ASSERT_TRUE(circle->RendersInPlace());
+    Frame();
+    Image inPlace = last;
+    double drawn = RenderStats::Current().pixels;
+    // A material from outside is drawn as given: the full-screen pass.
+    circle->curMaterial = std::make_shared<Material>(circle->curShader);
+    ASSERT_FALSE(circle->RendersInPlace());
+    Frame();
+    Image pass = last;
+    int differing = 0, worst = 0;
+    for (int y = 0; y < 320; ++y)
+      for (int x = 0; x < 180; ++x)
+        for (int k = 0; k < 3; ++k) {
+          int d = std::abs(int(At(inPlace, x, y)[size_t(k)]) - int(At(pass, x, y)[size_t(k)]));
+          worst = std::max(worst, d);
+          differing += d > 0;
+        }
+    EXPECT_LE(worst, 1) << "amount " << c.amount << " at " << c.x << "," << c.y;
+    EXPECT_LT(differing, 400) << "only the soft rim may round differently";
+    if (c.amount <= 0.7f) EXPECT_LT(drawn, RenderStats::Current().pixels * 0.6) << "amount " << c.amount;
+  }
+  circle->curMaterial.reset();
 }
 
 TEST_F(ImageEffectsTest, WideScreenHidesBandsAtTopAndBottom) {

@@ -15,6 +15,7 @@ class Transform;
 class Collider2D;
 class RenderTarget;
 class CloneMap;
+struct PixelRect;
 
 class Component {
  public:
@@ -69,6 +70,13 @@ class Component {
   // Image pass: only components on the camera's object take part.
   virtual bool WantsRenderImage() const { return false; }
   virtual void OnRenderImage(RenderTarget* source, RenderTarget* destination) {}
+  // An effect that needs no copy of the picture (a mask) may change it where it lies: when
+  // the effects after the last copying one all can, the picture skips a target and a pass.
+  virtual bool RendersInPlace() const { return false; }
+  virtual void OnRenderInPlace(RenderTarget& target) {}
+  // The part of the picture that can still show through this effect, in the target's
+  // pixels; the world is drawn only there when every effect renders in place. False: all.
+  virtual bool ShownArea(int width, int height, PixelRect& area) const { return false; }
   virtual void OnDestroy() {}
   // The app goes to the background or is minimised (true), and comes back (false).
   virtual void OnApplicationPause(bool paused) {}

@@ -89,6 +89,13 @@ struct Rect {
   constexpr bool operator==(const Rect&) const = default;
 };
 
+// Whole pixels of a target, from its bottom-left corner.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  constexpr bool Empty() const { return width <= 0 || height <= 0; }
+  constexpr bool operator==(const PixelRect&) const = default;
+};
+
 // Column-major 4x4 matrix (OpenGL layout): m[col*4 + row].
 struct Matrix4 {
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -2,6 +2,10 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/RenderStats.h"
@@ -30,33 +34,89 @@ std::unique_ptr<Blitter> Blitter::Create() {
   glGenBuffers(1, &blitter->quad_);
   glBindBuffer(GL_ARRAY_BUFFER, blitter->quad_);
   glBufferData(GL_ARRAY_BUFFER, sizeof(kQuad), kQuad, GL_STATIC_DRAW);
+  glGenBuffers(1, &blitter->mesh_);
   return blitter;
 }
 
 Blitter::~Blitter() {
   if (quad_) glDeleteBuffers(1, &quad_);
+  if (mesh_) glDeleteBuffers(1, &mesh_);
 }
 
-void Blitter::Blit(const RenderTarget& source, RenderTarget& destination,
-                   const Material* material) {
+namespace {
+
+bool Readable(const RenderTarget& source, const RenderTarget& destination) {
   if (!source.ColorTexture()) {
     static LogThrottle throttle;  // image effects blit every frame
     throttle.Error("blit source-has-no-texture");
-    return;
+    return false;
   }
   if (&source == &destination) {
     static LogThrottle throttle;
     throttle.Error("blit source-is-destination");
-    return;
+    return false;
   }
+  return true;
+}
+
+// Position and texcoord pairs from the start of the bound buffer.
+void PointAttributes() {
+  glEnableVertexAttribArray(Shader::kPositionSlot);
+  glEnableVertexAttribArray(Shader::kTexcoordSlot);
+  glDisableVertexAttribArray(Shader::kColorSlot);
+  glVertexAttribPointer(Shader::kPositionSlot, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glVertexAttribPointer(Shader::kTexcoordSlot, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                        reinterpret_cast<const void*>(2 * sizeof(float)));
+}
+
+// Area of a triangle inside the 0..1 square (clipped one edge at a time).
+double AreaOnTarget(Vector2 a, Vector2 b, Vector2 c) {
+  std::array<Vector2, 9> in{a, b, c}, out{};
+  int n = 3;
+  for (int edge = 0; edge < 4 && n > 0; ++edge) {
+    int axis = edge / 2;
+    float bound = edge % 2 ? 1.f : 0.f;
+    auto value = [&](Vector2 p) { return axis ? p.y : p.x; };
+    auto inside = [&](Vector2 p) { return edge % 2 ? value(p) <= bound : value(p) >= bound; };
+    int m = 0;
+    for (int i = 0; i < n && m < 8; ++i) {
+      Vector2 p = in[size_t(i)], q = in[size_t((i + 1) % n)];
+      if (inside(p)) out[size_t(m++)] = p;
+      if (inside(p) != inside(q) && m < 9) {
+        float t = (bound - value(p)) / (value(q) - value(p));
+        out[size_t(m++)] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+      }
+    }
+    n = m;
+    in = out;
+  }
+  double twice = 0;
+  for (int i = 0; i < n; ++i) {
+    Vector2 p = in[size_t(i)], q = in[size_t((i + 1) % n)];
+    twice += double(p.x) * q.y - double(q.x) * p.y;
+  }
+  return std::abs(twice) / 2;
+}
+
+// Pixels the triangles cover, for the overdraw count.
+double CoveredPixels(std::span<const Vector2> t, const RenderTarget& destination) {
+  double area = 0;
+  for (size_t i = 0; i + 2 < t.size(); i += 3) area += AreaOnTarget(t[i], t[i + 1], t[i + 2]);
+  return std::min(area, 1.0) * destination.Width() * destination.Height();
+}
+
+}  // namespace
+
+const Shader& Blitter::Use(const RenderTarget* source, RenderTarget& destination, const Material* material) {
   const Shader& shader = material && material->HasUsableShader() ? *material->GetShader() : *copy_;
   destination.Bind();
-  glDisable(GL_BLEND);
   glUseProgram(shader.Program());
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, source.ColorTexture()->Id());
-
-  float w = float(source.Width()), h = float(source.Height());
+  const RenderTarget& measured = source ? *source : destination;
+  if (source) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source->ColorTexture()->Id());
+  }
+  float w = float(measured.Width()), h = float(measured.Height());
   if (int at = shader.UniformLocation("u_mainTex"); at >= 0) glUniform1i(at, 0);
   if (int at = shader.UniformLocation("u_texelSize"); at >= 0)
     glUniform2f(at, w > 0 ? 1 / w : 0, h > 0 ? 1 / h : 0);
@@ -64,18 +124,60 @@ void Blitter::Blit(const RenderTarget& source, RenderTarget& destination,
   if (int at = shader.UniformLocation("u_time"); at >= 0) glUniform1f(at, time_);
   if (int at = shader.UniformLocation("u_aspect"); at >= 0) glUniform1f(at, destination.Aspect());
   if (&shader != copy_.get()) material->Apply(shader);
+  return shader;
+}
 
+void Blitter::Blit(const RenderTarget& source, RenderTarget& destination, const Material* material) {
+  if (!Readable(source, destination)) return;
+  Use(&source, destination, material);
+  glDisable(GL_BLEND);
   glBindBuffer(GL_ARRAY_BUFFER, quad_);
-  glEnableVertexAttribArray(Shader::kPositionSlot);
-  glEnableVertexAttribArray(Shader::kTexcoordSlot);
-  glDisableVertexAttribArray(Shader::kColorSlot);
-  glVertexAttribPointer(Shader::kPositionSlot, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-  glVertexAttribPointer(Shader::kTexcoordSlot, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                        reinterpret_cast<const void*>(2 * sizeof(float)));
+  PointAttributes();
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   RenderStats::Current().drawCalls++;
   RenderStats::Current().blits++;
   RenderStats::Current().AddPixels(double(destination.Width()) * destination.Height(), false);
+}
+
+void Blitter::DrawTriangles(std::span<const Vector2> triangles) {
+  meshVertices_.clear();
+  for (const Vector2& p : triangles) {
+    meshVertices_.insert(meshVertices_.end(), {p.x * 2 - 1, p.y * 2 - 1, p.x, p.y});
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, mesh_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(meshVertices_.size() * sizeof(float)), meshVertices_.data(),
+               GL_STREAM_DRAW);
+  PointAttributes();
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(triangles.size() / 3 * 3));
+  RenderStats::Current().drawCalls++;
+}
+
+void Blitter::Blit(const RenderTarget& source, RenderTarget& destination, const Material* material,
+                   std::span<const Vector2> triangles) {
+  if (triangles.size() < 3 || !Readable(source, destination)) return;
+  Use(&source, destination, material);
+  glDisable(GL_BLEND);
+  DrawTriangles(triangles);
+  RenderStats::Current().blits++;
+  RenderStats::Current().AddPixels(CoveredPixels(triangles, destination), false);
+}
+
+void Blitter::Multiply(RenderTarget& destination, const Material& material, std::span<const Vector2> triangles,
+                       PixelRect clip) {
+  if (triangles.size() < 3 || clip.Empty() || !material.HasUsableShader()) return;
+  Use(nullptr, destination, &material);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ZERO, GL_SRC_ALPHA);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(clip.x, clip.y, clip.width, clip.height);
+  DrawTriangles(triangles);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_BLEND);
+  RenderStats::Current().blits++;
+  double clipped = double(clip.width) * clip.height;
+  RenderStats::Current().AddPixels(std::min(CoveredPixels(triangles, destination), clipped), true);
 }
 
 }  // namespace engine

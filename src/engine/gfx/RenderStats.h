@@ -16,6 +16,9 @@ struct RenderStats {
   double clearedPixels = 0;
   int group = 0;
   std::array<double, kGroups> groupPixels{};
+  // The drawn part of the target in clip space while a scissor limits drawing.
+  float clipLow[2] = {-1, -1};
+  float clipHigh[2] = {1, 1};
 
   void AddPixels(double covered, bool blended) {
     pixels += covered;

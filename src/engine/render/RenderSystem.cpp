@@ -65,6 +65,16 @@ void RenderSystem::Blit(RenderTarget& source, RenderTarget& destination, const M
   if (blitter_) blitter_->Blit(source, destination, material);
 }
 
+void RenderSystem::Blit(RenderTarget& source, RenderTarget& destination, const Material* material,
+                        std::span<const Vector2> triangles) {
+  if (blitter_) blitter_->Blit(source, destination, material, triangles);
+}
+
+void RenderSystem::Multiply(RenderTarget& destination, const Material& material, std::span<const Vector2> triangles,
+                            PixelRect clip) {
+  if (blitter_) blitter_->Multiply(destination, material, triangles, clip);
+}
+
 void RenderSystem::RequestCapture(std::function<void(const Image&)> onCaptured) {
   captures_.push_back(std::move(onCaptured));
 }
@@ -103,7 +113,8 @@ void RenderSystem::DrawEachQuadKind(RenderTarget& target, std::span<const std::s
   batch_->End();
 }
 
-void RenderSystem::Prepare(std::span<const std::string> shaderNames, std::span<const TextureToPrepare> textures) {
+void RenderSystem::Prepare(std::span<const std::string> shaderNames, std::span<const TextureToPrepare> textures,
+                           std::span<const std::string> inPlaceShaders) {
   if (!window_) return;
   std::vector<std::shared_ptr<Texture>> loaded;
   loaded.reserve(textures.size());
@@ -128,15 +139,32 @@ void RenderSystem::Prepare(std::span<const std::string> shaderNames, std::span<c
     blitter_->Blit(scratch, screen, &material);
     if (middle) blitter_->Blit(scratch, *middle, &material);
   }
+  const std::array<Vector2, 3> corner = {Vector2{0, 0}, Vector2{0.01f, 0}, Vector2{0, 0.01f}};
+  for (const std::string& name : inPlaceShaders) {
+    std::shared_ptr<Shader> shader = shaders_->Find(name);
+    if (!shader || !shader->IsValid()) continue;
+    Material material(shader);
+    blitter_->Multiply(screen, material, corner, {0, 0, w, h});
+  }
   screen.Bind();
   FrameNotes::Add("prepared", std::to_string(shaderNames.size()) + " shaders " +
                                   std::to_string(textures.size()) + " textures");
 }
 
-void RenderSystem::DrawWorld(Camera* camera, RenderTarget& target) {
+void RenderSystem::DrawWorld(Camera* camera, RenderTarget& target, const PixelRect* clip) {
   target.Bind();
   target.Clear(camera ? camera->backgroundColor : Color::Black());
   if (!camera) return;
+  if (clip) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clip->x, clip->y, clip->width, clip->height);
+    RenderStats& stats = RenderStats::Current();
+    float tw = float(std::max(target.Width(), 1)), th = float(std::max(target.Height(), 1));
+    stats.clipLow[0] = 2 * float(clip->x) / tw - 1;
+    stats.clipLow[1] = 2 * float(clip->y) / th - 1;
+    stats.clipHigh[0] = 2 * float(clip->x + clip->width) / tw - 1;
+    stats.clipHigh[1] = 2 * float(clip->y + clip->height) / th - 1;
+  }
   Rect view = camera->ViewRect();
   // Back to front; equal keys keep the order renderers were enabled in.
   std::sort(renderers_.begin(), renderers_.end(), [](const Renderer* a, const Renderer* b) {
@@ -155,6 +183,12 @@ void RenderSystem::DrawWorld(Camera* camera, RenderTarget& target) {
     engine_.SafeCall(r, "Draw", [&] { r->Draw(*batch_); });
   }
   batch_->End();
+  if (clip) {
+    glDisable(GL_SCISSOR_TEST);
+    RenderStats& stats = RenderStats::Current();
+    stats.clipLow[0] = stats.clipLow[1] = -1;
+    stats.clipHigh[0] = stats.clipHigh[1] = 1;
+  }
 }
 
 void RenderSystem::Render() {
@@ -200,22 +234,42 @@ void RenderSystem::DrawScene(Camera* camera, RenderTarget& screen, int w, int h)
       if (c->WantsRenderImage() && c->isActiveAndEnabled()) effectList.push_back(c.get());
     effects = &effectList;
   }
-  // Without effects the world goes straight to the screen; with effects the last one
-  // writes the screen, so no pass is spent on a plain copy.
-  if (!effects || effects->empty()) {
-    DrawWorld(camera, screen);
+  // Effects at the end of the chain that can work where the picture lies need no target:
+  // the last copying effect writes the screen, the rest then change it in place.
+  size_t copying = effects ? effects->size() : 0;
+  while (copying > 0 && (*effects)[copying - 1]->RendersInPlace()) --copying;
+  if (copying == 0) {
+    // Only what shows through every effect is drawn: a closing circle wipe hides the rest.
+    PixelRect shown{0, 0, w, h};
+    bool clipped = false;
+    if (effects)
+      for (Component* c : *effects) {
+        PixelRect area;
+        if (!c->ShownArea(w, h, area)) continue;
+        int x0 = std::max(shown.x, area.x), y0 = std::max(shown.y, area.y);
+        int x1 = std::min(shown.x + shown.width, area.x + area.width);
+        int y1 = std::min(shown.y + shown.height, area.y + area.height);
+        shown = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        clipped = true;
+      }
+    DrawWorld(camera, screen, clipped ? &shown : nullptr);
   } else {
     RenderTarget& world = ScratchTarget(0, w, h);
     DrawWorld(camera, world);
     RenderTarget* src = &world;
     RenderStats::Current().group = kPassGroup;
-    for (size_t i = 0; i < effects->size(); ++i) {
+    for (size_t i = 0; i < copying; ++i) {
       Component* c = (*effects)[i];
-      bool last = i + 1 == effects->size();
+      bool last = i + 1 == copying;
       RenderTarget* dst = last ? &screen : &ScratchTarget(src == targets_[0].get() ? 1 : 0, w, h);
       engine_.SafeCall(c, "OnRenderImage", [&] { c->OnRenderImage(src, dst); });
       src = dst;
     }
+  }
+  RenderStats::Current().group = kPassGroup;
+  for (size_t i = copying; effects && i < effects->size(); ++i) {
+    Component* c = (*effects)[i];
+    engine_.SafeCall(c, "OnRenderInPlace", [&] { c->OnRenderInPlace(screen); });
   }
 }
 

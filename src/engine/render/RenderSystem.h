@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/Math.h"
 #include "engine/gfx/Image.h"
 
 namespace engine {
@@ -55,6 +56,12 @@ class RenderSystem : public EngineSystem {
 
   // Full-screen pass for image effects; copies unchanged without a usable material.
   void Blit(RenderTarget& source, RenderTarget& destination, const Material* material);
+  // Over these triangles only (0..1 texture space of the destination, three a triangle).
+  void Blit(RenderTarget& source, RenderTarget& destination, const Material* material,
+            std::span<const Vector2> triangles);
+  // The destination's colour times the alpha the material writes, over the triangles within clip.
+  void Multiply(RenderTarget& destination, const Material& material, std::span<const Vector2> triangles,
+                PixelRect clip);
   ShaderStore* shaders() const { return shaders_.get(); }
   TextureStore* textures() const { return textures_.get(); }
   SpriteBatch* batch() const { return batch_.get(); }
@@ -70,7 +77,9 @@ class RenderSystem : public EngineSystem {
     std::string path;
     float scale = 1.f;
   };
-  void Prepare(std::span<const std::string> shaderNames, std::span<const TextureToPrepare> textures);
+  // Shaders named in inPlaceShaders are also drawn as masks (Multiply) on the screen.
+  void Prepare(std::span<const std::string> shaderNames, std::span<const TextureToPrepare> textures,
+               std::span<const std::string> inPlaceShaders = {});
 
   // Reads the finished frame at the end of this frame (before presenting).
   void RequestCapture(std::function<void(const Image&)> onCaptured);
@@ -93,7 +102,8 @@ class RenderSystem : public EngineSystem {
   static constexpr int kOverlayGroup = 15;
 
  private:
-  void DrawWorld(Camera* camera, RenderTarget& target);
+  // Clip: the world is drawn only there (the target is still cleared whole).
+  void DrawWorld(Camera* camera, RenderTarget& target, const PixelRect* clip = nullptr);
   // The world and the camera's image passes, ending on the screen.
   void DrawScene(Camera* camera, RenderTarget& screen, int w, int h);
   RenderTarget& ScratchTarget(int index, int width, int height);

@@ -1,10 +1,14 @@
 #include "engine/render/ShockWave.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/RenderSystem.h"
 #include "engine/core/Time.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/RenderTarget.h"
 #include "engine/gfx/ShaderStore.h"
+#include "engine/render/RingMesh.h"
 
 namespace engine {
 
@@ -50,7 +54,30 @@ void ShockWave::OnRenderImage(RenderTarget* source, RenderTarget* destination) {
   m.SetFloat("u_radius", currentRadius());
   m.SetFloat("u_width", ringWidth);
   m.SetFloat("u_strength", currentStrength());
-  rs.Blit(*source, *destination, &m);
+  if (!m.HasUsableShader() || shader != kDefaultShader) {
+    rs.Blit(*source, *destination, &m);  // another shader may change every pixel
+    return;
+  }
+  // Off the ring our shader samples where it draws: a plain copy there, which costs a
+  // software rasteriser far less than the shader, and the shader over the ring alone. One
+  // pixel of margin each side keeps every pixel the shader moves inside the ring.
+  float onePixel = destination->Height() > 0 ? 1.f / float(destination->Height()) : 0.f;
+  float radius = currentRadius(), aspect = destination->Aspect();
+  float inner = std::max(radius - ringWidth - onePixel, 0.f);
+  float outer = CoveringRadius(radius + ringWidth + onePixel);
+  // Past the screen's farthest corner, wherever the centre is.
+  float farX = std::max(std::abs(live_.center.x), std::abs(1 - live_.center.x)) * aspect;
+  float farY = std::max(std::abs(live_.center.y), std::abs(1 - live_.center.y));
+  float beyond = CoveringRadius(std::max(outer, std::sqrt(farX * farX + farY * farY)) + 0.1f);
+  std::vector<Vector2>& plain = live_.plain;
+  std::vector<Vector2>& ring = live_.ring;
+  plain.clear();
+  ring.clear();
+  AppendRingTriangles(plain, live_.center, outer, beyond, aspect);
+  if (inner > 0) AppendRingTriangles(plain, live_.center, 0, inner, aspect);
+  AppendRingTriangles(ring, live_.center, inner, outer, aspect);
+  rs.Blit(*source, *destination, nullptr, plain);
+  rs.Blit(*source, *destination, &m, ring);
 }
 
 }  // namespace engine

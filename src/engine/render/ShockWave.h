@@ -4,6 +4,7 @@
 // image passes only while a wave runs. Game time.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -47,6 +48,7 @@ class ShockWave : public Component {
     float elapsed = 0;
     bool playing = false;
     std::shared_ptr<Material> material;
+    std::vector<Vector2> plain, ring;  // the pass's triangles, kept between frames
   };
   Live live_;
 };

@@ -93,5 +93,73 @@ TEST_F(ShockWaveTest, RingIsRoundOnAPortraitScreen) {
   EXPECT_NEAR(sampledX(cx + 20, cy), cx + 20, 1.0) << "inside the ring: untouched";
 }
 
+// The wave draws a plain copy off the ring and its shader over the ring alone: on the ring
+// the same picture as the shader over the whole screen, off it the source exactly (the
+// shader means to leave it so; its own sampling there was up to 2 levels off).
+TEST_F(ShockWaveTest, RingOnlyPassMatchesTheShaderOnTheRingAndLeavesTheRestExact) {
+  constexpr int w = GlTestContext::kWidth, h = GlTestContext::kHeight;
+  std::vector<uint8_t> pixels(size_t(w) * h * 4);
+  for (int row = 0; row < h; ++row)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &pixels[(size_t(row) * w + x) * 4];
+      p[0] = uint8_t((x * 7 + row * 3) & 255);
+      p[1] = uint8_t((x * 13) ^ (row * 5));
+      p[2] = uint8_t(row * 255 / h);
+      p[3] = 255;
+    }
+  auto pattern = Texture::FromPixels(pixels.data(), w, h, "pattern");
+  auto source = RenderTarget::Create(w, h);
+  ASSERT_NE(source, nullptr);
+  source->Bind();
+  auto batch = SpriteBatch::Create();
+  batch->Begin(PixelProjection());
+  batch->DrawQuad(pattern.get(), {Vector2{0, 0}, Vector2{w, 0}, Vector2{w, h}, Vector2{0, h}}, {0, 0}, {1, 1},
+                  Color::White());
+  batch->End();
+  Image truth = source->ReadPixels();
+
+  ShaderStore store(Assets::Root());
+  auto shader = store.Find(ShockWave::kDefaultShader);
+  ASSERT_TRUE(shader && shader->IsValid());
+  auto blitter = Blitter::Create();
+  auto* wave = camera->gameObject()->AddComponent<ShockWave>();
+  struct Case {
+    Vector2 centre;
+    int frames;  // of a 0.5 s wave to a radius of 0.6
+  };
+  const float aspect = float(w) / float(h);
+  for (Case c : {Case{{0.5f, 0.5f}, 1}, Case{{0.5f, 0.5f}, 10}, Case{{0.2f, 0.85f}, 5}, Case{{0.9f, 0.1f}, 20},
+                 Case{{0.5f, 0.5f}, 29}}) {
+    wave->Play(c.centre, 0.5f, 0.6f);
+    for (int i = 0; i < c.frames; ++i) RenderFrame();
+    ASSERT_TRUE(wave->isPlaying());
+    Material m(shader);
+    m.SetVector("u_center", wave->center());
+    m.SetFloat("u_radius", wave->currentRadius());
+    m.SetFloat("u_width", wave->ringWidth);
+    m.SetFloat("u_strength", wave->currentStrength());
+    blitter->Blit(*source, Screen(), &m);
+    Image whole = Screen().ReadPixels();
+    wave->OnRenderImage(source.get(), &Screen());
+    Image ring = Screen().ReadPixels();
+    int onRing = 0, offRingWrong = 0, worstOnRing = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float dx = ((float(x) + 0.5f) / float(w) - c.centre.x) * aspect, dy = (float(y) + 0.5f) / float(h) - c.centre.y;
+        float off = std::abs(std::sqrt(dx * dx + dy * dy) - wave->currentRadius()) - wave->ringWidth;
+        if (off < -2.f / float(h)) {
+          ++onRing;
+          for (int k = 0; k < 3; ++k)
+            worstOnRing = std::max(worstOnRing, std::abs(int(At(whole, x, y)[size_t(k)]) - int(At(ring, x, y)[size_t(k)])));
+        } else if (off > 2.f / float(h)) {
+          offRingWrong += At(ring, x, y) != At(truth, x, y);
+        }
+      }
+    EXPECT_GT(onRing, 100);
+    EXPECT_LE(worstOnRing, 1) << "frame " << c.frames << " of the wave from " << c.centre.x << "," << c.centre.y;
+    EXPECT_EQ(offRingWrong, 0) << "frame " << c.frames << " of the wave from " << c.centre.x << "," << c.centre.y;
+  }
+}
+
 }  // namespace
 }  // namespace engine
