@@ -82,11 +82,11 @@ void CircleEffect::OnRenderInPlace(engine::RenderTarget& target) {
   int width = target.Width(), height = target.Height();
   engine::PixelRect shown;
   if (!mask_ || !ShownArea(width, height, shown)) return;
-  // Past the disc's square everything is black.
-  target.ClearColour({0, 0, width, shown.y}, engine::Color::Black());
-  target.ClearColour({0, shown.y + shown.height, width, height - shown.y - shown.height}, engine::Color::Black());
-  target.ClearColour({0, shown.y, shown.x, shown.height}, engine::Color::Black());
-  target.ClearColour({shown.x + shown.width, shown.y, width - shown.x - shown.width, shown.height},
+  // Past the disc's square everything is black (opaque: what the wiped world was).
+  target.ClearArea({0, 0, width, shown.y}, engine::Color::Black());
+  target.ClearArea({0, shown.y + shown.height, width, height - shown.y - shown.height}, engine::Color::Black());
+  target.ClearArea({0, shown.y, shown.x, shown.height}, engine::Color::Black());
+  target.ClearArea({shown.x + shown.width, shown.y, width - shown.x - shown.width, shown.height},
                      engine::Color::Black());
   if (shown.Empty()) return;
   // Inside the square, the mask from the disc's edge out to the square's far corner.

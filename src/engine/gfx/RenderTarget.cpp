@@ -73,15 +73,13 @@ void RenderTarget::Clear(Color color) const {
   RenderStats::Current().clearedPixels += double(width_) * height_;
 }
 
-void RenderTarget::ClearColour(PixelRect area, Color color) const {
+void RenderTarget::ClearArea(PixelRect area, Color color) const {
   if (area.Empty()) return;
   Bind();
   glEnable(GL_SCISSOR_TEST);
   glScissor(area.x, area.y, area.width, area.height);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   glClearColor(color.r, color.g, color.b, color.a);
   glClear(GL_COLOR_BUFFER_BIT);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
   RenderStats::Current().clearedPixels += double(area.width) * area.height;
 }

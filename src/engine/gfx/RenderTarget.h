@@ -34,8 +34,8 @@ class RenderTarget {
   // Binds the framebuffer and sets the viewport to the whole target.
   void Bind() const;
   void Clear(Color color) const;
-  // Sets the colour of an area and keeps its alpha; an empty area does nothing.
-  void ClearColour(PixelRect area, Color color) const;
+  // Clears an area only (a scissored clear of every channel). An empty area does nothing.
+  void ClearArea(PixelRect area, Color color) const;
   // Keeps the same colour Texture object so sprites that show it stay valid. No-op for the
   // screen and when the size is unchanged.
   void Resize(int width, int height);

@@ -139,6 +139,7 @@ void RenderSystem::Prepare(std::span<const std::string> shaderNames, std::span<c
     blitter_->Blit(scratch, screen, &material);
     if (middle) blitter_->Blit(scratch, *middle, &material);
   }
+  screen.ClearArea({0, 0, 1, 1}, Color::Black());  // a scissored clear, as masks leave the rest black
   const std::array<Vector2, 3> corner = {Vector2{0, 0}, Vector2{0.01f, 0}, Vector2{0, 0.01f}};
   for (const std::string& name : inPlaceShaders) {
     std::shared_ptr<Shader> shader = shaders_->Find(name);
