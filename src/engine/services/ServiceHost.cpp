@@ -33,6 +33,7 @@ ServiceHost::ServiceHost(const ServiceHostDef& def)
   analytics_ = std::make_unique<AnalyticsService>(writable);
   customEvents_ = std::make_unique<CustomEventService>(writable);
   gameServices_ = std::make_unique<GameServices>(writable, GameServicesDef{def.gameServicesOffline, "Player"});
+  gameServices_->WriteThrough(fileWriter_.get());
   Services& s = Services::Current();
   s.folders = &folders_;
   s.settings = settings_.get();

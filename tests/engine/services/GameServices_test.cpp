@@ -1,11 +1,13 @@
 #include "engine/services/internal/GameServices.h"
 
 #include "engine/core/Log.h"
+#include "engine/services/FileWriter.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 using engine::GameServices;
 using engine::LogCapture;
@@ -77,6 +79,38 @@ TEST(GameServices, DamagedFileIsKeptAside) {
   services.ReportProgress("a", 100, {});
   GameServices reloaded(tmp.Path());
   EXPECT_TRUE(reloaded.IsUnlocked("a"));
+}
+
+// Through the file writer a report costs the frame no disk write; a report that changes
+// nothing queues none; what is stored is the same file a restart reads.
+TEST(GameServices, ReportsStoreOffTheFrameAndOnlyWhenProgressGrows) {
+  TempFolder tmp;
+  engine::FileWriter writer;
+  {
+    GameServices services(tmp.Path());
+    services.WriteThrough(&writer);
+    services.Login({});
+    while (!writer.Idle()) std::this_thread::yield();
+    writer.Pause();
+    std::optional<bool> reported;
+    services.ReportProgress("achievement_welcome", 100, [&](bool ok) { reported = ok; });
+    EXPECT_EQ(reported, true);
+    EXPECT_FALSE(writer.Idle()) << "the store waits on the writer's thread";
+    EXPECT_FALSE(ReadFile(tmp / GameServices::kFileName).find("achievement_welcome") != std::string::npos);
+    writer.Resume();
+    while (!writer.Idle()) std::this_thread::yield();
+
+    writer.Pause();
+    for (double again : {100.0, 50.0}) {
+      reported.reset();
+      services.ReportProgress("achievement_welcome", again, [&](bool ok) { reported = ok; });
+      EXPECT_EQ(reported, true);
+      EXPECT_TRUE(writer.Idle()) << "unlocked already: nothing to store for " << again;
+    }
+    writer.Resume();
+  }
+  GameServices reloaded(tmp.Path());
+  EXPECT_TRUE(reloaded.IsUnlocked("achievement_welcome"));
 }
 
 }  // namespace

@@ -56,6 +56,14 @@ void GameServices::Load() {
 
 bool GameServices::Store() {
   nlohmann::json doc = {{"user_id", userId_}, {"achievements", progress_}};
+  if (writer_) {
+    // The newest store is queued last, so it is the one left on disk; an older one that
+    // failed is told once, when the next store comes.
+    if (lastWrite_ && lastWrite_->IsDone() && !lastWrite_->Ok())
+      LogError("gameservices save failed " + path_ + " (" + lastWrite_->Error() + ")");
+    lastWrite_ = writer_->Write(path_, JsonWrite(doc, 1));
+    return true;
+  }
   std::string error;
   if (!AtomicFile::Write(path_, JsonWrite(doc, 1), error)) {
     LogError("gameservices save failed " + path_ + " (" + error + ")");
@@ -90,8 +98,10 @@ void GameServices::ReportProgress(std::string_view achievementId, double progres
   } else {
     // Progress only grows: reporting an unlocked achievement again changes nothing.
     double& stored = progress_[std::string(achievementId)];
-    stored = std::max(stored, std::clamp(progress, 0.0, 100.0));
-    ok = Store();
+    double grown = std::max(stored, std::clamp(progress, 0.0, 100.0));
+    bool changed = grown != stored;
+    stored = grown;
+    ok = changed ? Store() : true;
     Log("gameservices progress " + std::string(achievementId) + " " +
         std::to_string(static_cast<int>(stored)) + (stored >= 100.0 ? " unlocked" : ""));
   }

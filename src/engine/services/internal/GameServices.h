@@ -4,6 +4,9 @@
 #include "engine/services/IGameServices.h"
 
 #include <map>
+#include <memory>
+
+#include "engine/services/FileWriter.h"
 
 namespace engine {
 
@@ -27,6 +30,9 @@ class GameServices : public IGameServices {
                       ResultCallback callback) override;
 
   void SetOffline(bool offline) { def_.offline = offline; }
+  // Stores through this writer's thread from now on (a report comes at game over, and an
+  // fsynced write is a millisecond or more of that frame); null writes at once again.
+  void WriteThrough(FileWriter* writer) { writer_ = writer; }
   double Progress(std::string_view achievementId) const;
   bool IsUnlocked(std::string_view achievementId) const;
 
@@ -40,6 +46,8 @@ class GameServices : public IGameServices {
   std::string userId_;  // made at the first sign-in, then kept
   std::string userName_;
   std::map<std::string, double, std::less<>> progress_;
+  FileWriter* writer_ = nullptr;
+  std::shared_ptr<const FileWriter::Job> lastWrite_;
 };
 
 }  // namespace engine
