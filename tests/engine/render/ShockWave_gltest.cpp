@@ -95,7 +95,8 @@ TEST_F(ShockWaveTest, RingIsRoundOnAPortraitScreen) {
 
 // The wave draws a plain copy off the ring and its shader over the ring alone: on the ring
 // the same picture as the shader over the whole screen, off it the source exactly (the
-// shader means to leave it so; its own sampling there was up to 2 levels off).
+// shader means to leave it so, but its medium-precision coordinates resampled it: sharp
+// edges came out up to 26 levels off here, 54 in the game).
 TEST_F(ShockWaveTest, RingOnlyPassMatchesTheShaderOnTheRingAndLeavesTheRestExact) {
   constexpr int w = GlTestContext::kWidth, h = GlTestContext::kHeight;
   std::vector<uint8_t> pixels(size_t(w) * h * 4);
