@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/RenderSystem.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/RenderTarget.h"
@@ -40,6 +41,20 @@ void ShockWave::Update() {
   if (!live_.playing) return;
   live_.elapsed += Time::deltaTime();
   if (live_.elapsed >= live_.duration) live_.playing = false;
+}
+
+bool ShockWave::RingBeyondScreen(float aspect) const {
+  float farX = std::max(std::abs(live_.center.x), std::abs(1 - live_.center.x)) * aspect;
+  float farY = std::max(std::abs(live_.center.y), std::abs(1 - live_.center.y));
+  // A pixel of margin, as the pass draws the ring with.
+  float onePixel = Screen::height() > 0 ? 1.f / float(Screen::height()) : 0.f;
+  return currentRadius() - ringWidth - onePixel > std::sqrt(farX * farX + farY * farY);
+}
+
+bool ShockWave::WantsRenderImage() const {
+  if (!live_.playing) return false;
+  int w = Screen::width(), h = Screen::height();
+  return !RingBeyondScreen(w > 0 && h > 0 ? float(w) / float(h) : 1.f);
 }
 
 void ShockWave::OnRenderImage(RenderTarget* source, RenderTarget* destination) {

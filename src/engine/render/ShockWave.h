@@ -34,7 +34,11 @@ class ShockWave : public Component {
   Vector2 center() const { return live_.center; }
 
   void Update() override;
-  bool WantsRenderImage() const override { return live_.playing; }
+  // While a wave runs and its ring is on the screen: once the ring has passed every corner
+  // the pass would change nothing, so it is left out.
+  bool WantsRenderImage() const override;
+  // The ring (its inner edge) lies past the farthest corner of a screen of this aspect.
+  bool RingBeyondScreen(float aspect) const;
   void OnRenderImage(RenderTarget* source, RenderTarget* destination) override;
 
  private:

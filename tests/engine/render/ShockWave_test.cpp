@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/app/Harness.h"
 #include "engine/core/Time.h"
 
@@ -31,6 +33,25 @@ TEST_F(ShockWaveTest, RingGrowsAndFadesOverTheDurationThenLeavesThePasses) {
   EXPECT_FALSE(wave->isPlaying());
   EXPECT_FALSE(wave->WantsRenderImage());
   EXPECT_EQ(wave->currentStrength(), 0.f);
+}
+
+// Once the ring has passed the farthest corner the pass is left out, though the wave runs on.
+TEST_F(ShockWaveTest, RingPastEveryCornerLeavesThePasses) {
+  struct Case {
+    Vector2 centre;
+    float radius;  // where the ring's middle is when checked
+    bool wanted;
+  };
+  const float aspect = 0.5625f;  // 9:16
+  const float corner = std::sqrt(0.5f * aspect * 0.5f * aspect + 0.25f);  // from the centre
+  for (Case c : {Case{{0.5f, 0.5f}, corner, true}, Case{{0.5f, 0.5f}, corner + 0.06f, true},
+                 Case{{0.5f, 0.5f}, corner + 0.07f, false}, Case{{0.f, 0.f}, corner + 0.07f, true},
+                 Case{{2.f, 0.5f}, 1.f, true}}) {
+    wave->Play(c.centre, 1.f, c.radius);
+    while (wave->isPlaying() && wave->currentRadius() < c.radius * 0.9999f) h.Step(1.f / 240.f);
+    ASSERT_TRUE(wave->isPlaying());
+    EXPECT_EQ(!wave->RingBeyondScreen(aspect), c.wanted) << c.centre.x << "," << c.centre.y << " r " << c.radius;
+  }
 }
 
 TEST_F(ShockWaveTest, TimeScaleZeroHoldsTheWave) {
