@@ -17,6 +17,8 @@
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameNotes.h"
+#include "engine/core/Screen.h"
+#include "engine/gfx/RenderStats.h"
 #include "engine/render/Assets.h"
 #include "engine/services/ServiceHost.h"
 #include "play/GameManager.h"
@@ -78,7 +80,13 @@ int main(int argc, char** argv) {
       }
       game.push_back(ms);
       notes.push_back(did.substr(0, 120));
-      if (std::getenv("FIRST_GAME_TRACE") && ms > 0) std::fprintf(stderr, "frame %zu: %.1f ms\n", game.size() - 1, ms);
+      if (std::getenv("FIRST_GAME_TRACE") && ms > 0) {
+        // What the frame drew tells an effect's frames from a hitch.
+        const engine::RenderStats& drawn = engine::RenderStats::Current();
+        double screen = double(std::max(1, engine::Screen::width())) * std::max(1, engine::Screen::height());
+        std::fprintf(stderr, "frame %zu: %.1f ms, %.2f screens, %d passes\n", game.size() - 1, ms, drawn.pixels / screen,
+                     drawn.blits);
+      }
       orbit::GameManager* gm = orbit::GameManager::Instance();
       const auto state = gm ? gm->GameState() : orbit::GameManager::State::MainScreen;
       played = played || state == orbit::GameManager::State::Playing;
