@@ -1,7 +1,9 @@
 #pragma once
 // Draws a frame: the world through the main camera into an off-screen target, the
 // camera object's image effects in component order, the result to the screen, then
-// the UI on top, untouched by the effects. Does nothing without a window (logic tests,
+// the UI on top, untouched by the effects. Effects at the end of the chain that work on
+// the finished picture where it lies (a mask) need no target: without a copying effect
+// the world goes straight to the screen, only where those effects still show it. Does nothing without a window (logic tests,
 // --no-render), so game code never needs to know.
 #include <functional>
 #include <memory>
