@@ -1,6 +1,8 @@
 #include "engine/render/ShockWave.h"
 
+#include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/render/Assets.h"
@@ -23,6 +25,33 @@ int DifferingPixels(const Image& a, const Image& b) {
     for (int x = 0; x < a.width; ++x)
       if (a.Pixel(x, y) != b.Pixel(x, y)) ++n;
   return n;
+}
+
+// An off-screen source the size of the test screen whose pixel (x, row from the bottom)
+// has the colour `colour` gives it; null if the target cannot be made.
+template <typename ColourOf>
+std::unique_ptr<RenderTarget> SourceOf(ColourOf colour) {
+  constexpr int w = GlTestContext::kWidth, h = GlTestContext::kHeight;
+  std::vector<uint8_t> pixels(size_t(w) * h * 4);
+  for (int row = 0; row < h; ++row)
+    for (int x = 0; x < w; ++x) {
+      std::array<uint8_t, 3> c = colour(x, row);
+      uint8_t* p = &pixels[(size_t(row) * w + x) * 4];
+      p[0] = c[0];
+      p[1] = c[1];
+      p[2] = c[2];
+      p[3] = 255;
+    }
+  auto texture = Texture::FromPixels(pixels.data(), w, h, "source");
+  auto source = RenderTarget::Create(w, h);
+  if (!source) return nullptr;
+  source->Bind();
+  auto batch = SpriteBatch::Create();
+  batch->Begin(GlTest::PixelProjection());
+  batch->DrawQuad(texture.get(), {Vector2{0, 0}, Vector2{w, 0}, Vector2{w, h}, Vector2{0, h}}, {0, 0}, {1, 1},
+                  Color::White());
+  batch->End();
+  return source;
 }
 
 TEST_F(ShockWaveTest, BendsThePictureWhileItRunsAndLeavesItAsItWasAfter) {
@@ -48,24 +77,11 @@ TEST_F(ShockWaveTest, BendsThePictureWhileItRunsAndLeavesItAsItWasAfter) {
 // sampled from, so the shift can be measured in pixels.
 TEST_F(ShockWaveTest, RingIsRoundOnAPortraitScreen) {
   constexpr int w = GlTestContext::kWidth, h = GlTestContext::kHeight;
-  std::vector<uint8_t> pixels(size_t(w) * h * 4);
-  for (int row = 0; row < h; ++row)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &pixels[(size_t(row) * w + x) * 4];
-      p[0] = uint8_t(std::lround(x * 255.0 / (w - 1)));
-      p[1] = uint8_t(std::lround((h - 1 - row) * 255.0 / (h - 1)));
-      p[2] = 0;
-      p[3] = 255;
-    }
-  auto coords = Texture::FromPixels(pixels.data(), w, h, "coords");
-  auto source = RenderTarget::Create(w, h);
+  auto source = SourceOf([](int x, int row) {
+    return std::array<uint8_t, 3>{uint8_t(std::lround(x * 255.0 / (w - 1))),
+                                  uint8_t(std::lround((h - 1 - row) * 255.0 / (h - 1))), 0};
+  });
   ASSERT_NE(source, nullptr);
-  source->Bind();
-  auto batch = SpriteBatch::Create();
-  batch->Begin(PixelProjection());
-  batch->DrawQuad(coords.get(), {Vector2{0, 0}, Vector2{w, 0}, Vector2{w, h}, Vector2{0, h}}, {0, 0}, {1, 1},
-                  Color::White());
-  batch->End();
 
   ShaderStore store(Assets::Root());
   auto shader = store.Find("Engine/ShockWave");
@@ -99,24 +115,11 @@ TEST_F(ShockWaveTest, RingIsRoundOnAPortraitScreen) {
 // edges came out up to 26 levels off here, 54 in the game).
 TEST_F(ShockWaveTest, RingOnlyPassMatchesTheShaderOnTheRingAndLeavesTheRestExact) {
   constexpr int w = GlTestContext::kWidth, h = GlTestContext::kHeight;
-  std::vector<uint8_t> pixels(size_t(w) * h * 4);
-  for (int row = 0; row < h; ++row)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &pixels[(size_t(row) * w + x) * 4];
-      p[0] = uint8_t((x * 7 + row * 3) & 255);
-      p[1] = uint8_t((x * 13) ^ (row * 5));
-      p[2] = uint8_t(row * 255 / h);
-      p[3] = 255;
-    }
-  auto pattern = Texture::FromPixels(pixels.data(), w, h, "pattern");
-  auto source = RenderTarget::Create(w, h);
+  auto source = SourceOf([](int x, int row) {  // sharp in every direction
+    return std::array<uint8_t, 3>{uint8_t((x * 7 + row * 3) & 255), uint8_t((x * 13) ^ (row * 5)),
+                                  uint8_t(row * 255 / h)};
+  });
   ASSERT_NE(source, nullptr);
-  source->Bind();
-  auto batch = SpriteBatch::Create();
-  batch->Begin(PixelProjection());
-  batch->DrawQuad(pattern.get(), {Vector2{0, 0}, Vector2{w, 0}, Vector2{w, h}, Vector2{0, h}}, {0, 0}, {1, 1},
-                  Color::White());
-  batch->End();
   Image truth = source->ReadPixels();
 
   ShaderStore store(Assets::Root());
