@@ -64,6 +64,7 @@ class HandPlay : public ::testing::Test {
       engine::Harness harness;
       services.AttachTo(harness.engine());
       h_ = &harness;
+      busyUntil_ = 0;  // a frame of the last session's harness: this one counts from 0 again
       PlayOn(seed, games, maxFrames, played);
       h_ = nullptr;
     }
