@@ -92,11 +92,9 @@ void CircleEffect::OnRenderInPlace(engine::RenderTarget& target) {
   // Inside the square, the mask from the disc's edge out to the square's far corner.
   Disc disc = DiscOn(width, height);
   float aspect = float(width) / float(height);
-  float farX = std::max(std::abs(float(shown.x) / float(width) - disc.centre.x),
-                        std::abs(float(shown.x + shown.width) / float(width) - disc.centre.x)) * aspect;
-  float farY = std::max(std::abs(float(shown.y) / float(height) - disc.centre.y),
-                        std::abs(float(shown.y + shown.height) / float(height) - disc.centre.y));
-  float corner = std::sqrt(farX * farX + farY * farY) + disc.rim;
+  engine::Vector2 low{float(shown.x) / float(width), float(shown.y) / float(height)};
+  engine::Vector2 high{float(shown.x + shown.width) / float(width), float(shown.y + shown.height) / float(height)};
+  float corner = engine::FarthestCorner(disc.centre, low, high, aspect) + disc.rim;
   if (corner <= disc.radius) return;  // the square lies inside the disc: nothing to darken
   SetProperties(*mask_);
   ring_.clear();

@@ -3,7 +3,6 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -12,6 +11,7 @@
 #include "engine/gfx/RenderTarget.h"
 #include "engine/gfx/Shader.h"
 #include "engine/gfx/Texture.h"
+#include "engine/gfx/internal/ClippedArea.h"
 
 namespace engine {
 namespace {
@@ -69,39 +69,10 @@ void PointAttributes() {
                         reinterpret_cast<const void*>(2 * sizeof(float)));
 }
 
-// Area of a triangle inside the 0..1 square (clipped one edge at a time).
-double AreaOnTarget(Vector2 a, Vector2 b, Vector2 c) {
-  std::array<Vector2, 9> in{a, b, c}, out{};
-  int n = 3;
-  for (int edge = 0; edge < 4 && n > 0; ++edge) {
-    int axis = edge / 2;
-    float bound = edge % 2 ? 1.f : 0.f;
-    auto value = [&](Vector2 p) { return axis ? p.y : p.x; };
-    auto inside = [&](Vector2 p) { return edge % 2 ? value(p) <= bound : value(p) >= bound; };
-    int m = 0;
-    for (int i = 0; i < n && m < 8; ++i) {
-      Vector2 p = in[size_t(i)], q = in[size_t((i + 1) % n)];
-      if (inside(p)) out[size_t(m++)] = p;
-      if (inside(p) != inside(q) && m < 9) {
-        float t = (bound - value(p)) / (value(q) - value(p));
-        out[size_t(m++)] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
-      }
-    }
-    n = m;
-    in = out;
-  }
-  double twice = 0;
-  for (int i = 0; i < n; ++i) {
-    Vector2 p = in[size_t(i)], q = in[size_t((i + 1) % n)];
-    twice += double(p.x) * q.y - double(q.x) * p.y;
-  }
-  return std::abs(twice) / 2;
-}
-
 // Pixels the triangles cover, for the overdraw count.
 double CoveredPixels(std::span<const Vector2> t, const RenderTarget& destination) {
   double area = 0;
-  for (size_t i = 0; i + 2 < t.size(); i += 3) area += AreaOnTarget(t[i], t[i + 1], t[i + 2]);
+  for (size_t i = 0; i + 2 < t.size(); i += 3) area += ClippedArea(t.subspan(i, 3), {0, 0}, {1, 1});
   return std::min(area, 1.0) * destination.Width() * destination.Height();
 }
 

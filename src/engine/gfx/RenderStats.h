@@ -3,6 +3,8 @@
 // the pixels each draw covers (its area on the target, clipped to it) for overdraw figures.
 #include <array>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 
 struct RenderStats {
@@ -17,8 +19,8 @@ struct RenderStats {
   int group = 0;
   std::array<double, kGroups> groupPixels{};
   // The drawn part of the target in clip space while a scissor limits drawing.
-  float clipLow[2] = {-1, -1};
-  float clipHigh[2] = {1, 1};
+  Vector2 clipLow{-1, -1};
+  Vector2 clipHigh{1, 1};
 
   void AddPixels(double covered, bool blended) {
     pixels += covered;

@@ -11,6 +11,7 @@
 #include "engine/gfx/Shader.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/Texture.h"
+#include "engine/gfx/internal/ClippedArea.h"
 
 namespace engine {
 namespace {
@@ -49,39 +50,6 @@ void main() {
 )";
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
-
-// Area of a convex quad in clip space after clipping it to the drawn part of the target
-// (the [-1, 1] square, or a scissor inside it), so a sprite counts only what it covers.
-float ClippedArea(const std::array<Vector2, 4>& quad, const float low[2], const float high[2]) {
-  std::array<Vector2, 12> a{}, b{};
-  int n = 4;
-  for (int i = 0; i < 4; ++i) a[size_t(i)] = quad[size_t(i)];
-  // One edge of the square at a time: axis 0 is x, 1 is y; side -1 or +1.
-  for (int edge = 0; edge < 4 && n > 0; ++edge) {
-    int axis = edge / 2;
-    float bound = edge % 2 ? high[axis] : low[axis];
-    auto inside = [&](Vector2 p) { return edge % 2 ? (axis ? p.y : p.x) <= bound : (axis ? p.y : p.x) >= bound; };
-    int m = 0;
-    for (int i = 0; i < n; ++i) {
-      Vector2 p = a[size_t(i)], q = a[size_t((i + 1) % n)];
-      bool pin = inside(p), qin = inside(q);
-      if (pin) b[size_t(m++)] = p;
-      if (pin != qin && m < 12) {
-        float pv = axis ? p.y : p.x, qv = axis ? q.y : q.x;
-        float t = (bound - pv) / (qv - pv);
-        b[size_t(m++)] = Vector2{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
-      }
-    }
-    n = m;
-    a = b;
-  }
-  float twice = 0;
-  for (int i = 0; i < n; ++i) {
-    Vector2 p = a[size_t(i)], q = a[size_t((i + 1) % n)];
-    twice += p.x * q.y - q.x * p.y;
-  }
-  return std::abs(twice) * 0.5f;
-}
 
 }  // namespace
 

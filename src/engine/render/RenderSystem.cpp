@@ -161,10 +161,8 @@ void RenderSystem::DrawWorld(Camera* camera, RenderTarget& target, const PixelRe
     glScissor(clip->x, clip->y, clip->width, clip->height);
     RenderStats& stats = RenderStats::Current();
     float tw = float(std::max(target.Width(), 1)), th = float(std::max(target.Height(), 1));
-    stats.clipLow[0] = 2 * float(clip->x) / tw - 1;
-    stats.clipLow[1] = 2 * float(clip->y) / th - 1;
-    stats.clipHigh[0] = 2 * float(clip->x + clip->width) / tw - 1;
-    stats.clipHigh[1] = 2 * float(clip->y + clip->height) / th - 1;
+    stats.clipLow = {2 * float(clip->x) / tw - 1, 2 * float(clip->y) / th - 1};
+    stats.clipHigh = {2 * float(clip->x + clip->width) / tw - 1, 2 * float(clip->y + clip->height) / th - 1};
   }
   Rect view = camera->ViewRect();
   // Back to front; equal keys keep the order renderers were enabled in.
@@ -186,9 +184,8 @@ void RenderSystem::DrawWorld(Camera* camera, RenderTarget& target, const PixelRe
   batch_->End();
   if (clip) {
     glDisable(GL_SCISSOR_TEST);
-    RenderStats& stats = RenderStats::Current();
-    stats.clipLow[0] = stats.clipLow[1] = -1;
-    stats.clipHigh[0] = stats.clipHigh[1] = 1;
+    RenderStats::Current().clipLow = {-1, -1};
+    RenderStats::Current().clipHigh = {1, 1};
   }
 }
 

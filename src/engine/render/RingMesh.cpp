@@ -27,6 +27,12 @@ void AppendRingTriangles(std::vector<Vector2>& triangles, Vector2 centre, float 
   }
 }
 
+float FarthestCorner(Vector2 centre, Vector2 low, Vector2 high, float aspect) {
+  float x = std::max(std::abs(low.x - centre.x), std::abs(high.x - centre.x)) * aspect;
+  float y = std::max(std::abs(low.y - centre.y), std::abs(high.y - centre.y));
+  return std::sqrt(x * x + y * y);
+}
+
 float CoveringRadius(float radius, int segments) {
   return radius / std::cos(std::numbers::pi_v<float> / float(std::max(segments, 3)));
 }

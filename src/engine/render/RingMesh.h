@@ -16,6 +16,10 @@ constexpr int kRingSegments = 64;
 void AppendRingTriangles(std::vector<Vector2>& out, Vector2 centre, float inner, float outer, float aspect,
                          int segments = kRingSegments);
 
+// Distance from the centre to the farthest corner of a box (both in 0..1 texture space),
+// in screen heights as the radii above.
+float FarthestCorner(Vector2 centre, Vector2 low, Vector2 high, float aspect);
+
 // The corner radius of a polygon that holds the whole circle of this radius: its edges cut
 // inside the circle otherwise.
 float CoveringRadius(float radius, int segments = kRingSegments);

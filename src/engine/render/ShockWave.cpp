@@ -44,11 +44,9 @@ void ShockWave::Update() {
 }
 
 bool ShockWave::RingBeyondScreen(float aspect) const {
-  float farX = std::max(std::abs(live_.center.x), std::abs(1 - live_.center.x)) * aspect;
-  float farY = std::max(std::abs(live_.center.y), std::abs(1 - live_.center.y));
   // A pixel of margin, as the pass draws the ring with.
   float onePixel = Screen::height() > 0 ? 1.f / float(Screen::height()) : 0.f;
-  return currentRadius() - ringWidth - onePixel > std::sqrt(farX * farX + farY * farY);
+  return currentRadius() - ringWidth - onePixel > FarthestCorner(live_.center, {0, 0}, {1, 1}, aspect);
 }
 
 bool ShockWave::WantsRenderImage() const {
@@ -81,9 +79,7 @@ void ShockWave::OnRenderImage(RenderTarget* source, RenderTarget* destination) {
   float inner = std::max(radius - ringWidth - onePixel, 0.f);
   float outer = CoveringRadius(radius + ringWidth + onePixel);
   // Past the screen's farthest corner, wherever the centre is.
-  float farX = std::max(std::abs(live_.center.x), std::abs(1 - live_.center.x)) * aspect;
-  float farY = std::max(std::abs(live_.center.y), std::abs(1 - live_.center.y));
-  float beyond = CoveringRadius(std::max(outer, std::sqrt(farX * farX + farY * farY)) + 0.1f);
+  float beyond = CoveringRadius(std::max(outer, FarthestCorner(live_.center, {0, 0}, {1, 1}, aspect)) + 0.1f);
   std::vector<Vector2>& plain = live_.plain;
   std::vector<Vector2>& ring = live_.ring;
   plain.clear();
