@@ -412,10 +412,10 @@ EffectController* MainSceneUi::AddColourEffects(GameObject* camera) {
   auto* fx = camera->AddComponent<EffectController>();
   engine::ShaderStore* store = engine::RenderSystem::Get().shaders();
   auto find = [store](const char* name) { return store ? store->Find(name) : nullptr; };
-  fx->gray = find("Game/GrayEffect");
-  fx->yellow = find("Game/YellowEffect");
-  fx->dark = find("Game/DarkEffect");
-  fx->pencle = find("Game/PencilEffect");
+  fx->gray = find(EffectController::kGrayShader);
+  fx->yellow = find(EffectController::kYellowShader);
+  fx->dark = find(EffectController::kDarkShader);
+  fx->pencle = find(EffectController::kPencilShader);
   fx->gray_material = MakeMaterial(fx->gray);
   fx->gray_material->SetFloat("_Contrast", 1.15f);
   fx->yellow_material = MakeMaterial(fx->yellow);

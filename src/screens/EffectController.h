@@ -20,6 +20,10 @@ class EffectController : public vrel::Singleton<EffectController> {
   ENGINE_COMPONENT(EffectController)
  public:
   enum class EffectType : int32_t { Normal = 0, Gray = 1, Yellow = 2, Drak = 3, Pencle = 4 };
+  static constexpr const char* kGrayShader = "Game/GrayEffect";
+  static constexpr const char* kYellowShader = "Game/YellowEffect";
+  static constexpr const char* kDarkShader = "Game/DarkEffect";
+  static constexpr const char* kPencilShader = "Game/PencilEffect";
 
   // Editor-set, in declared order; a missing shader leaves the picture as it is.
   std::shared_ptr<engine::Shader> gray;

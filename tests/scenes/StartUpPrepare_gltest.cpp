@@ -57,7 +57,7 @@ TEST_F(StartUpPrepareGlTest, TheMainSceneFindsEveryShaderAndTextureReady) {
   const size_t textures = rs.textures()->Size();
   const size_t shaders = rs.shaders()->Size();
   EXPECT_GE(textures, orbit::MainScenePreload::Textures().size());
-  EXPECT_EQ(shaders, orbit::MainScenePreload::Shaders().size());
+  EXPECT_EQ(shaders, orbit::MainScenePreload::Shaders().size() + orbit::MainScenePreload::MaskShaders().size());
 
   for (int i = 0; i < 600 && h.engine().activeSceneName() != orbit::MainScene::kName; ++i) h.Step();
   ASSERT_EQ(h.engine().activeSceneName(), orbit::MainScene::kName);
