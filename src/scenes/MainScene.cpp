@@ -437,10 +437,12 @@ void MainScene::PrepareDrawing() {
   std::vector<engine::RenderSystem::TextureToPrepare> textures;
   for (int k = 1; k <= BgController::kImageCount; ++k)
     textures.push_back({engine::Assets::PathOf(vrel::Helper::FormatKey(BgController::kImageKey, k)), backgroundScale});
+  // Of the adverts' posters only the next to show: each closing card lets go of its own and
+  // has the one after decoded off the frame.
   engine::HouseAdverts* adverts = engine::HouseAdverts::Current();
   if (adverts)
     for (const std::string& card : adverts->config().cards)
-      textures.push_back({engine::Assets::PathOf(card), cardScale});
+      textures.push_back({engine::Assets::PathOf(card), cardScale, card == adverts->NextCardImage()});
   // Every other image the scene draws, at the file's size.
   for (const std::string& image : MainScenePreload::Textures()) {
     std::string path = engine::Assets::PathOf(image);

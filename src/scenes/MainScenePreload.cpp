@@ -12,8 +12,8 @@
 namespace orbit {
 namespace {
 
-// The image folders the main scene draws from, the house adverts' cards included.
-const char* const kImageFolders[] = {"bg", "hero", "sprites", "ui", "ads"};
+// The image folders the main scene draws from (the adverts' posters are loaded as they come).
+const char* const kImageFolders[] = {"bg", "hero", "sprites", "ui"};
 
 // Every file of that extension in the folder, as a path relative to the read-only folder,
 // sorted so the order is the same on every machine.

@@ -61,6 +61,7 @@ TEST_F(StartUpPrepareGlTest, TheMainSceneFindsEveryShaderAndTextureReady) {
 
   for (int i = 0; i < 600 && h.engine().activeSceneName() != orbit::MainScene::kName; ++i) h.Step();
   ASSERT_EQ(h.engine().activeSceneName(), orbit::MainScene::kName);
+  const size_t loadsOnFrames = rs.textures()->LoadsOnFrame();
   RunSeconds(1);
   // Every text of the scene, the digits and the composed lines' words are in the atlas now.
   engine::Font& font = engine::UiFont::Get();
@@ -83,6 +84,7 @@ TEST_F(StartUpPrepareGlTest, TheMainSceneFindsEveryShaderAndTextureReady) {
   ui->OnAchive();
   RunSeconds(0.5f);
   EXPECT_EQ(rs.textures()->Size(), textures) << "an image was first loaded during the game";
+  EXPECT_EQ(rs.textures()->LoadsOnFrame(), loadsOnFrames) << "an image was loaded on a frame of the game";
   EXPECT_EQ(rs.shaders()->Size(), shaders) << "a shader was first compiled during the game";
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/Log.h"
 #include <string>
 #include "engine/gfx/ImageFile.h"
+#include "engine/gfx/internal/PngRows.h"
 
 namespace engine {
 namespace {
@@ -46,20 +48,111 @@ size_t g_liveTextureBytes = 0;
 
 size_t StorageBytes(int width, int height) { return size_t(width) * size_t(height) * 4; }
 
+// For each output index along an axis: the first source index it covers and the weights of
+// the sources it covers, partly covered ones weighted by the part.
+using AxisWeights = std::vector<std::pair<int, std::vector<float>>>;
+AxisWeights AreaWeights(int from, int to) {
+  AxisWeights out(static_cast<size_t>(to));
+  double step = double(from) / double(to);
+  for (int i = 0; i < to; ++i) {
+    double a = i * step, b = (i + 1) * step;
+    int first = int(a), last = std::min(from - 1, int(std::ceil(b)) - 1);
+    auto& [start, w] = out[size_t(i)];
+    start = first;
+    for (int s = first; s <= last; ++s) w.push_back(float((std::min(b, double(s + 1)) - std::max(a, double(s))) / step));
+  }
+  return out;
+}
+
+// One source row averaged across: toWidth premultiplied RGBA pixels as floats.
+void AcrossRow(const uint8_t* line, const AxisWeights& wx, float* out) {
+  for (size_t x = 0; x < wx.size(); ++x) {
+    const auto& [start, w] = wx[x];
+    float acc[4] = {0, 0, 0, 0};
+    for (size_t k = 0; k < w.size(); ++k)
+      for (int c = 0; c < 4; ++c) acc[c] += w[k] * line[(size_t(start) + k) * 4 + size_t(c)];
+    for (int c = 0; c < 4; ++c) out[x * 4 + size_t(c)] = acc[c];
+  }
+}
+
+// One output row from the across-averaged source rows it covers (row(k) is its k-th).
+template <typename RowOf>
+void DownRow(const std::vector<float>& w, RowOf row, size_t toWidth, uint8_t* out) {
+  for (size_t x = 0; x < toWidth; ++x)
+    for (size_t c = 0; c < 4; ++c) {
+      float acc = 0;
+      for (size_t k = 0; k < w.size(); ++k) acc += w[k] * row(k)[x * 4 + c];
+      out[x * 4 + c] = static_cast<uint8_t>(std::clamp(acc + 0.5f, 0.f, 255.f));
+    }
+}
+
+// Area average of premultiplied RGBA (rows packed), one axis at a time: each output pixel is
+// the mean of the source pixels it covers.
+std::vector<uint8_t> Downscale(const uint8_t* src, size_t pitch, int width, int height, int toWidth, int toHeight) {
+  AxisWeights wx = AreaWeights(width, toWidth), wy = AreaWeights(height, toHeight);
+  size_t rowFloats = static_cast<size_t>(toWidth) * 4;
+  std::vector<float> rows(rowFloats * size_t(height));
+  for (int y = 0; y < height; ++y) AcrossRow(src + static_cast<size_t>(y) * pitch, wx, &rows[rowFloats * size_t(y)]);
+  std::vector<uint8_t> out(rowFloats * size_t(toHeight));
+  for (int y = 0; y < toHeight; ++y) {
+    size_t start = size_t(wy[size_t(y)].first);
+    DownRow(wy[size_t(y)].second, [&](size_t k) { return &rows[rowFloats * (start + k)]; }, size_t(toWidth),
+            &out[rowFloats * size_t(y)]);
+  }
+  return out;
+}
+
+// The same average made as a file's rows arrive top first, for a picture stored bottom row
+// first: the same sums in the same order as Downscale of the flipped picture, holding only the
+// few source rows an output row covers.
+class StreamedDownscale {
+ public:
+  StreamedDownscale(int width, int height, int toWidth, int toHeight, std::vector<uint8_t>& out)
+      : wx_(AreaWeights(width, toWidth)), wy_(AreaWeights(height, toHeight)), height_(height),
+        rowFloats_(size_t(toWidth) * 4), next_(toHeight - 1), out_(out) {
+    size_t span = 1;
+    for (const auto& [start, w] : wy_) span = std::max(span, w.size());
+    ring_.assign(span, std::vector<float>(rowFloats_));
+    out_.assign(rowFloats_ * size_t(toHeight), 0);
+  }
+  // Source row y (0 = top), premultiplied.
+  void Add(int y, const uint8_t* line) {
+    AcrossRow(line, wx_, ring_[size_t(y) % ring_.size()].data());
+    // Output row i (bottom first) covers flipped rows start.., that is file rows
+    // height-1-start down: it is whole once its top row, height-1-start, has come.
+    while (next_ >= 0 && height_ - 1 - wy_[size_t(next_)].first == y) {
+      int top = height_ - 1 - wy_[size_t(next_)].first;
+      DownRow(wy_[size_t(next_)].second, [&](size_t k) { return ring_[size_t(top - int(k)) % ring_.size()].data(); },
+              rowFloats_ / 4, &out_[rowFloats_ * size_t(next_)]);
+      --next_;
+    }
+  }
+
+ private:
+  AxisWeights wx_, wy_;
+  int height_;
+  size_t rowFloats_;
+  int next_;
+  std::vector<std::vector<float>> ring_;
+  std::vector<uint8_t>& out_;
+};
+
+// Premultiplies one row in place; the lowest alpha seen so far goes into minAlpha.
+void PremultiplyRow(uint8_t* row, int width, unsigned& minAlpha) {
+  for (int x = 0; x < width; ++x) {
+    uint8_t* p = row + x * 4;
+    unsigned a = p[3];
+    minAlpha = std::min(minAlpha, a);
+    for (int c = 0; c < 3; ++c) {
+      unsigned v = p[c] * a + 128;
+      p[c] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
+    }
+  }
+}
+
 // In place: rows flipped to bottom first and colour premultiplied, one pass over the image.
 bool PremultiplyAndFlipInPlace(uint8_t* rgba, int width, int height, size_t pitch) {
   unsigned minAlpha = 255;
-  auto premultiplyRow = [&](uint8_t* row) {
-    for (int x = 0; x < width; ++x) {
-      uint8_t* p = row + x * 4;
-      unsigned a = p[3];
-      minAlpha = std::min(minAlpha, a);
-      for (int c = 0; c < 3; ++c) {
-        unsigned v = p[c] * a + 128;
-        p[c] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
-      }
-    }
-  };
   size_t rowBytes = static_cast<size_t>(width) * 4;
   std::vector<uint8_t> swap(rowBytes);
   for (int y = 0; y < height / 2; ++y) {
@@ -68,53 +161,11 @@ bool PremultiplyAndFlipInPlace(uint8_t* rgba, int width, int height, size_t pitc
     std::memcpy(swap.data(), top, rowBytes);
     std::memmove(top, bottom, rowBytes);
     std::memcpy(bottom, swap.data(), rowBytes);
-    premultiplyRow(top);
-    premultiplyRow(bottom);
+    PremultiplyRow(top, width, minAlpha);
+    PremultiplyRow(bottom, width, minAlpha);
   }
-  if (height % 2) premultiplyRow(rgba + static_cast<size_t>(height / 2) * pitch);
+  if (height % 2) PremultiplyRow(rgba + static_cast<size_t>(height / 2) * pitch, width, minAlpha);
   return minAlpha == 255;
-}
-
-// Area average of premultiplied RGBA (rows packed), one axis at a time: each output pixel is
-// the mean of the source pixels it covers, partly covered ones weighted by the part.
-std::vector<uint8_t> Downscale(const uint8_t* src, size_t pitch, int width, int height, int toWidth, int toHeight) {
-  auto weights = [](int from, int to) {
-    // For each output index: (first source index, weights of the sources it covers).
-    std::vector<std::pair<int, std::vector<float>>> out(static_cast<size_t>(to));
-    double step = double(from) / double(to);
-    for (int i = 0; i < to; ++i) {
-      double a = i * step, b = (i + 1) * step;
-      int first = int(a), last = std::min(from - 1, int(std::ceil(b)) - 1);
-      auto& [start, w] = out[size_t(i)];
-      start = first;
-      for (int s = first; s <= last; ++s)
-        w.push_back(float((std::min(b, double(s + 1)) - std::max(a, double(s))) / step));
-    }
-    return out;
-  };
-  auto wx = weights(width, toWidth), wy = weights(height, toHeight);
-  std::vector<float> rows(static_cast<size_t>(toWidth) * height * 4);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* line = src + static_cast<size_t>(y) * pitch;
-    for (int x = 0; x < toWidth; ++x) {
-      const auto& [start, w] = wx[size_t(x)];
-      float acc[4] = {0, 0, 0, 0};
-      for (size_t k = 0; k < w.size(); ++k)
-        for (int c = 0; c < 4; ++c) acc[c] += w[k] * line[(size_t(start) + k) * 4 + size_t(c)];
-      for (int c = 0; c < 4; ++c) rows[(size_t(y) * toWidth + x) * 4 + size_t(c)] = acc[c];
-    }
-  }
-  std::vector<uint8_t> out(static_cast<size_t>(toWidth) * toHeight * 4);
-  for (int y = 0; y < toHeight; ++y) {
-    const auto& [start, w] = wy[size_t(y)];
-    for (int x = 0; x < toWidth; ++x)
-      for (int c = 0; c < 4; ++c) {
-        float acc = 0;
-        for (size_t k = 0; k < w.size(); ++k) acc += w[k] * rows[((size_t(start) + k) * toWidth + x) * 4 + size_t(c)];
-        out[(size_t(y) * toWidth + x) * 4 + size_t(c)] = static_cast<uint8_t>(std::clamp(acc + 0.5f, 0.f, 255.f));
-      }
-  }
-  return out;
 }
 
 int MaxTextureSize() {
@@ -187,52 +238,127 @@ std::shared_ptr<Texture> Texture::Placeholder() {
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path, float scale) {
+  return FromDecoded(Decode(path, scale, MaxSize()), path);
+}
+
+int Texture::MaxSize() { return MaxTextureSize(); }
+
+const uint8_t* Texture::Decoded::Pixels() const {
+  return surface ? static_cast<const uint8_t*>(surface->pixels) : packed.data();
+}
+
+namespace {
+
+// The storage size of a picture loaded at this scale.
+std::pair<int, int> ScaledSize(int width, int height, float scale) {
+  if (!(scale > 0)) return {width, height};
+  return {std::max(1, int(std::lround(width * std::min(scale, 1.f)))),
+          std::max(1, int(std::lround(height * std::min(scale, 1.f))))};
+}
+
+// A PNG premultiplied and averaged down row by row as it decodes: the full-size picture is
+// never held. False for a file the row decoder does not take.
+bool DecodeRows(const std::string& bytes, const ImageHeader& header, float scale, int maxSize, Texture::Decoded& out) {
+  unsigned minAlpha = 255;
+  std::optional<StreamedDownscale> down;
+  PngRowSink sink;
+  sink.begin = [&](int width, int height) {
+    if (width != header.width || height != header.height || width > maxSize || height > maxSize) return false;
+    auto [toWidth, toHeight] = ScaledSize(width, height, scale);
+    out.logicalWidth = width;
+    out.logicalHeight = height;
+    if (toWidth < width || toHeight < height) {
+      down.emplace(width, height, toWidth, toHeight, out.packed);
+      out.width = toWidth;
+      out.height = toHeight;
+    } else {
+      out.packed.resize(size_t(width) * size_t(height) * 4);
+      out.width = width;
+      out.height = height;
+    }
+    return true;
+  };
+  sink.row = [&](int y, uint8_t* rgba) {
+    PremultiplyRow(rgba, out.logicalWidth, minAlpha);
+    if (down) down->Add(y, rgba);
+    else std::memcpy(&out.packed[size_t(out.height - 1 - y) * size_t(out.width) * 4], rgba, size_t(out.width) * 4);
+  };
+  std::string error;
+  if (!PngRows::Decode(bytes, sink, error)) return false;
+  out.opaque = minAlpha == 255;
+  return true;
+}
+
+}  // namespace
+
+Texture::Decoded Texture::Decode(const std::string& path, float scale, int maxSize) {
+  std::string bytes, error;
+  ImageHeader header;
+  if (!ImageFile::Read(path, bytes, header, error)) {
+    Decoded out;
+    out.error = "texture load-failed " + path + " (" + error + ")";
+    return out;
+  }
+  if (header.format == ImageHeader::Format::Png && PngRows::Available()) {
+    Decoded out;
+    if (DecodeRows(bytes, header, scale, maxSize, out)) return out;
+  }
+  return DecodeWhole(path, scale, maxSize);
+}
+
+Texture::Decoded Texture::DecodeWhole(const std::string& path, float scale, int maxSize) {
+  Decoded out;
   std::string bytes, error;
   ImageHeader header;
   SDL_Surface* loaded = nullptr;
   if (ImageFile::Read(path, bytes, header, error)) loaded = ImageFile::Decode(bytes, header, error);
   if (!loaded) {
-    LogError("texture load-failed " + path + " (" + error + ")");
-    return Placeholder();
+    out.error = "texture load-failed " + path + " (" + error + ")";
+    return out;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  std::shared_ptr<SDL_Surface> rgba(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
   SDL_FreeSurface(loaded);
   if (!rgba) {
-    LogError("texture convert-failed " + path + " " + SDL_GetError());
-    return Placeholder();
+    out.error = "texture convert-failed " + path + " " + SDL_GetError();
+    return out;
   }
-  int maxSize = MaxTextureSize();
   if (rgba->w > maxSize || rgba->h > maxSize) {
-    LogError("texture too-large " + path + " " + std::to_string(rgba->w) + "x" +
-             std::to_string(rgba->h));
-    SDL_FreeSurface(rgba);
+    out.error = "texture too-large " + path + " " + std::to_string(rgba->w) + "x" + std::to_string(rgba->h);
+    return out;
+  }
+  // The converted copy is ours: premultiplied and flipped where it lies and uploaded from
+  // there, so a large image costs one decoded copy at a time and none once it is on the GPU.
+  SDL_LockSurface(rgba.get());
+  auto* pixels = static_cast<uint8_t*>(rgba->pixels);
+  size_t pitch = static_cast<size_t>(rgba->pitch);
+  out.opaque = PremultiplyAndFlipInPlace(pixels, rgba->w, rgba->h, pitch);
+  out.width = out.logicalWidth = rgba->w;
+  out.height = out.logicalHeight = rgba->h;
+  auto [toWidth, toHeight] = ScaledSize(rgba->w, rgba->h, scale);
+  if (toWidth < rgba->w || toHeight < rgba->h) {
+    out.packed = Downscale(pixels, pitch, rgba->w, rgba->h, toWidth, toHeight);
+    out.width = toWidth;
+    out.height = toHeight;
+  } else if (pitch != static_cast<size_t>(rgba->w) * 4) {  // padded rows: ES 2.0 has no row length
+    out.packed.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    for (int y = 0; y < rgba->h; ++y)
+      std::memcpy(&out.packed[static_cast<size_t>(y) * rgba->w * 4], pixels + static_cast<size_t>(y) * pitch,
+                  static_cast<size_t>(rgba->w) * 4);
+  }
+  SDL_UnlockSurface(rgba.get());
+  if (out.packed.empty()) out.surface = std::move(rgba);
+  return out;
+}
+
+std::shared_ptr<Texture> Texture::FromDecoded(Decoded image, const std::string& path) {
+  if (!image.error.empty() || (!image.surface && image.packed.empty())) {
+    LogError(image.error.empty() ? "texture load-failed " + path : image.error);
     return Placeholder();
   }
-  // The converted copy is ours: premultiplied and flipped where it lies, uploaded, freed, so a
-  // large image costs one decoded copy at a time and none once it is on the GPU.
-  SDL_LockSurface(rgba);
-  auto* pixels = static_cast<uint8_t*>(rgba->pixels);
-  bool opaque = PremultiplyAndFlipInPlace(pixels, rgba->w, rgba->h, static_cast<size_t>(rgba->pitch));
-  std::shared_ptr<Texture> texture;
-  int toWidth = std::max(1, int(std::lround(rgba->w * std::min(scale, 1.f))));
-  int toHeight = std::max(1, int(std::lround(rgba->h * std::min(scale, 1.f))));
-  if (scale > 0 && (toWidth < rgba->w || toHeight < rgba->h)) {
-    auto small = Downscale(pixels, static_cast<size_t>(rgba->pitch), rgba->w, rgba->h, toWidth, toHeight);
-    texture = Upload(small.data(), toWidth, toHeight, path, Filter::Linear);
-    texture->logicalWidth_ = rgba->w;
-    texture->logicalHeight_ = rgba->h;
-  } else if (static_cast<size_t>(rgba->pitch) == static_cast<size_t>(rgba->w) * 4) {
-    texture = Upload(pixels, rgba->w, rgba->h, path, Filter::Linear);
-  } else {  // padded rows: ES 2.0 has no row length, so pack them
-    std::vector<uint8_t> packed(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    for (int y = 0; y < rgba->h; ++y)
-      std::memcpy(&packed[static_cast<size_t>(y) * rgba->w * 4], pixels + static_cast<size_t>(y) * rgba->pitch,
-                  static_cast<size_t>(rgba->w) * 4);
-    texture = Upload(packed.data(), rgba->w, rgba->h, path, Filter::Linear);
-  }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  texture->opaque_ = opaque;
+  auto texture = Upload(image.Pixels(), image.width, image.height, path, Filter::Linear);
+  texture->logicalWidth_ = image.logicalWidth;
+  texture->logicalHeight_ = image.logicalHeight;
+  texture->opaque_ = image.opaque;
   return texture;
 }
 

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+struct SDL_Surface;
 
 namespace engine {
 
@@ -22,6 +25,26 @@ class Texture {
   // than drawn: Width() and Height() still give the file's size, so sprites and their texture
   // coordinates are the same as at full size.
   static std::shared_ptr<Texture> Load(const std::string& path, float scale = 1.f);
+
+  // Load in two halves: the file read, decoded, premultiplied and scaled on any thread (no
+  // GL; `maxSize` is MaxSize() asked on the GL thread), then uploaded on the GL thread. A
+  // failed decode uploads as the placeholder with its one log line.
+  struct Decoded {
+    int width = 0, height = 0;                // storage
+    int logicalWidth = 0, logicalHeight = 0;  // the file's
+    bool opaque = false;
+    std::string error;  // the log line, when it failed
+    std::vector<uint8_t> packed;             // the pixels, unless they are the surface's own
+    std::shared_ptr<SDL_Surface> surface;
+    const uint8_t* Pixels() const;
+  };
+  // A PNG is decoded a row at a time and scaled as it comes, so a large picture loaded small
+  // never exists at full size in memory; DecodeWhole (SDL_image, whole) takes the rest, and
+  // gives the same pixels.
+  static Decoded Decode(const std::string& path, float scale, int maxSize);
+  static Decoded DecodeWhole(const std::string& path, float scale, int maxSize);
+  static std::shared_ptr<Texture> FromDecoded(Decoded image, const std::string& path);
+  static int MaxSize();
   // Magenta/black checker, 64x64 in 8-pixel cells, nearest filtering so it reads as "missing".
   static std::shared_ptr<Texture> Placeholder();
   // Uninitialised storage, for render targets and atlas pages.

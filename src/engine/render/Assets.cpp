@@ -45,6 +45,25 @@ bool Assets::Exists(const std::string& relative) {
   return !Unsafe(relative) && std::filesystem::is_regular_file(PathOf(relative), ec);
 }
 
+namespace {
+
+TextureStore* StoreWithContext() {
+  Engine* e = Engine::Current();
+  RenderSystem* rs = e ? e->FindSystem<RenderSystem>() : nullptr;
+  return rs && rs->HasContext() ? rs->textures() : nullptr;
+}
+
+}  // namespace
+
+void Assets::PrefetchImage(const std::string& relative) {
+  TextureStore* store = StoreWithContext();
+  if (store && !relative.empty() && !Unsafe(relative)) store->Prefetch(PathOf(relative));
+}
+
+void Assets::ReleaseImage(const std::string& relative) {
+  if (TextureStore* store = StoreWithContext(); store && !relative.empty()) store->Release(PathOf(relative));
+}
+
 Sprite Assets::LoadSprite(const std::string& relative, Vector2 pivot, float ppu) {
   Sprite s;
   s.pivot = pivot;

@@ -118,8 +118,10 @@ void RenderSystem::Prepare(std::span<const std::string> shaderNames, std::span<c
   if (!window_) return;
   std::vector<std::shared_ptr<Texture>> loaded;
   loaded.reserve(textures.size());
-  for (const TextureToPrepare& t : textures)
-    if (auto texture = textures_->Get(t.path, t.scale)) loaded.push_back(std::move(texture));
+  for (const TextureToPrepare& t : textures) {
+    if (!t.loadNow) textures_->SetScale(t.path, t.scale);
+    else if (auto texture = textures_->Get(t.path, t.scale)) loaded.push_back(std::move(texture));
+  }
   RenderTarget& screen = window_->Screen();
   int w = screen.Width(), h = screen.Height();
   if (w <= 0 || h <= 0) return;
@@ -149,7 +151,7 @@ void RenderSystem::Prepare(std::span<const std::string> shaderNames, std::span<c
   }
   screen.Bind();
   FrameNotes::Add("prepared", std::to_string(shaderNames.size()) + " shaders " +
-                                  std::to_string(textures.size()) + " textures");
+                                  std::to_string(loaded.size()) + " textures");
 }
 
 void RenderSystem::DrawWorld(Camera* camera, RenderTarget& target, const PixelRect* clip) {
@@ -197,6 +199,7 @@ void RenderSystem::Render() {
   int w = screen.Width(), h = screen.Height();
   Screen::SetSize(w, h, window_->PointWidth() > 0 ? static_cast<float>(w) / static_cast<float>(window_->PointWidth()) : 1.f);
   if (w <= 0 || h <= 0) return;  // minimised: nothing to draw into
+  textures_->Poll();
   blitter_->SetTime(Time::time());
   Camera* camera = Camera::main();
 

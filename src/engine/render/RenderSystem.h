@@ -75,9 +75,11 @@ class RenderSystem : public EngineSystem {
   // software rasteriser builds its code on the first draw of each). Call it while a scene
   // loads, before the frame draws: what it leaves on the screen is drawn over.
   // A texture can be kept at a scale (Texture::Load): pictures shown smaller than drawn.
+  // One not loaded now (a picture loaded as it comes) only has its scale kept for then.
   struct TextureToPrepare {
     std::string path;
     float scale = 1.f;
+    bool loadNow = true;
   };
   // Shaders named in inPlaceShaders are also drawn as masks (Multiply) on the screen.
   void Prepare(std::span<const std::string> shaderNames, std::span<const TextureToPrepare> textures,

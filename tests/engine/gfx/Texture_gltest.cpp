@@ -1,11 +1,14 @@
 #include "engine/gfx/Texture.h"
 
 #include <SDL.h>
+
+#include <filesystem>
 #include <SDL_image.h>
 
 #include "engine/core/Log.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteBatch.h"
+#include "engine/render/Assets.h"
 #include "engine/gfx/internal/TextureStore.h"
 #include "support/BombPng.h"
 #include "support/GlTestContext.h"
@@ -118,6 +121,43 @@ TEST_F(TextureTest, StoreSharesOneTexturePerPathAndLogsAFailedPathOnce) {
   EXPECT_TRUE(bad->IsPlaceholder());
   EXPECT_EQ(log.Count(), 1) << log.Text();
   EXPECT_EQ(store.Size(), 2u);
+}
+
+TEST_F(TextureTest, StorePrefetchesOffTheFrameAndLetsGoOfAReleasedPath) {
+  std::string card = (std::filesystem::path(Assets::Root()) / "ads/card_1.png").string();
+  std::string other = (std::filesystem::path(Assets::Root()) / "ads/card_2.png").string();
+  TextureStore store;
+  store.SetScale(card, 0.25f);
+  store.Prefetch(card);
+  EXPECT_TRUE(store.Pending(card));
+  for (int i = 0; i < 500 && !store.Has(card); ++i) {
+    store.Poll();
+    SDL_Delay(2);
+  }
+  ASSERT_TRUE(store.Has(card)) << "uploaded by a poll once decoded";
+  EXPECT_EQ(store.LoadsOnFrame(), 0u);
+  std::shared_ptr<Texture> held = store.Get(card);
+  EXPECT_EQ(store.LoadsOnFrame(), 0u);
+  EXPECT_EQ(held->StorageWidth(), 180) << "at the scale set for the path";
+  EXPECT_EQ(held->Width(), 720);
+
+  store.Release(card);
+  EXPECT_FALSE(store.Has(card));
+  EXPECT_NE(held->Id(), 0u) << "a user still holding it keeps it";
+  std::shared_ptr<Texture> again = store.Get(card);
+  EXPECT_EQ(store.LoadsOnFrame(), 1u) << "a miss loads on the frame";
+  EXPECT_NE(again, held);
+  EXPECT_EQ(again->StorageWidth(), 180) << "the scale outlives the release";
+
+  // Let go of while it decodes, then asked for: loaded once, no stale upload later.
+  store.Prefetch(other);
+  store.Release(other);
+  EXPECT_FALSE(store.Pending(other));
+  for (int i = 0; i < 50; ++i) store.Poll();
+  EXPECT_FALSE(store.Has(other));
+  store.Prefetch(other);
+  EXPECT_EQ(store.Get(other)->Width(), 720) << "a Get waits for a decode on its way";
+  EXPECT_FALSE(store.Pending(other));
 }
 
 TEST_F(TextureTest, SpriteRectSelectsPartOfTheTextureFromTheBottomLeft) {

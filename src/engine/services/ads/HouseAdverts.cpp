@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/Assets.h"
 #include "engine/services/ads/AdRequest.h"
 #include "engine/services/ads/internal/AdvertCard.h"
 #include "engine/services/ads/internal/InterstitialSlot.h"
@@ -273,7 +274,8 @@ void HouseAdverts::PutUp(Showing showing, bool video) {
   } else {
     content.length = config_.interstitialCountdownSeconds;
   }
-  if (!config_.cards.empty()) content.image = config_.cards[nextCard_++ % config_.cards.size()];
+  content.image = NextCardImage();
+  ++nextCard_;
   showing_ = std::move(showing);
   card_->PutUp(std::move(content));
 }
@@ -287,11 +289,16 @@ bool HouseAdverts::SkipButtonVisible() const { return card_->SkipButtonVisible()
 float HouseAdverts::SecondsLeft() const { return card_->SecondsLeft(); }
 const std::string& HouseAdverts::CardImage() const { return card_->Image(); }
 
+std::string HouseAdverts::NextCardImage() const {
+  return config_.cards.empty() ? std::string() : config_.cards[nextCard_ % config_.cards.size()];
+}
+
 void HouseAdverts::Close(bool skipped) {
   bool video = card_->IsVideo();
   Showing closed = std::move(showing_);
   showing_ = Showing{};
   card_->TakeDown();  // before the callbacks, which may show the next advert
+  Assets::PrefetchImage(NextCardImage());
   closedOnFrame_ = Time::frameCount();
   if (!video) {
     InterstitialSlot& slot = *closed.slot;

@@ -71,6 +71,9 @@ class HouseAdverts : public EngineSystem {
   float SecondsLeft() const;
   // The poster on screen; empty with no card.
   const std::string& CardImage() const;
+  // The poster the next advert shows (cards take turns); empty with none configured. It is
+  // decoded ahead as each card closes, so only the card on screen or the next is held.
+  std::string NextCardImage() const;
 
   // SDK side: InterstitialAd and RewardedVideo call these.
   void RequestInterstitial(const std::shared_ptr<InterstitialSlot>& slot, const AdRequest& request);

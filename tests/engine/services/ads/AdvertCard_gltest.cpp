@@ -11,6 +11,7 @@
 #include "engine/services/ads/AdRequest.h"
 #include "engine/services/ads/HouseAdverts.h"
 #include "engine/services/ads/InterstitialAd.h"
+#include "engine/gfx/internal/TextureStore.h"
 #include "support/GlTestContext.h"
 
 using namespace engine;
@@ -95,6 +96,41 @@ TEST_F(AdvertCardGlTest, CardDrawsThePosterOverTheGameThenTheCloseButton) {
   Image after = Frame();
   EXPECT_FALSE(h.engine().GetSystem<HouseAdverts>().IsShowing());
   EXPECT_TRUE(ColorNear(At(after, 90, 160), {255, 0, 0, 255})) << "the game shows again";
+}
+
+TEST_F(AdvertCardGlTest, OnlyThePosterOnScreenOrTheNextIsHeldAndTheNextComesOffTheFrame) {
+  AdsConfig c = h.engine().GetSystem<HouseAdverts>().config();
+  c.cards = {"ads/card_1.png", "ads/card_2.png"};
+  h.engine().GetSystem<HouseAdverts>().Configure(c);
+  TextureStore& store = *RenderSystem::Get().textures();
+  const std::string first = Assets::PathOf("ads/card_1.png"), second = Assets::PathOf("ads/card_2.png");
+  auto showAndClose = [&](const std::string& expected) {
+    InterstitialAd ad("unit-1");
+    ad.LoadAd(AdRequest::Builder().Build());
+    h.RunSeconds(0.2f);
+    ad.Show();
+    Image shown = Frame();
+    EXPECT_EQ(Assets::PathOf(h.engine().GetSystem<HouseAdverts>().CardImage()), expected);
+    EXPECT_FALSE(ColorNear(At(shown, 90, 160), {255, 0, 0, 255})) << "the poster covers the game";
+    h.RunSeconds(1.1f);
+    Rect close = h.engine().GetSystem<HouseAdverts>().CloseButtonRect();
+    Input::InjectTap({close.x + close.width / 2, close.y + close.height / 2});
+    Frame();
+    Frame();
+    EXPECT_FALSE(h.engine().GetSystem<HouseAdverts>().IsShowing());
+  };
+  showAndClose(first);
+  EXPECT_FALSE(store.Has(first)) << "let go once closed";
+  const size_t loads = store.LoadsOnFrame();
+  for (int i = 0; i < 300 && !store.Has(second); ++i) {
+    h.Step();
+    SDL_Delay(2);
+  }
+  EXPECT_TRUE(store.Has(second)) << "the next poster decoded ahead";
+  showAndClose(second);
+  EXPECT_EQ(store.LoadsOnFrame(), loads) << "the second advert loaded nothing on a frame";
+  EXPECT_FALSE(store.Has(second));
+  EXPECT_TRUE(store.Has(first) || store.Pending(first)) << "the first again is next";
 }
 
 }  // namespace

@@ -77,6 +77,12 @@ void AdvertCard::TakeDown() {
     overlayHost_->RemoveOverlay(this);
     overlayHost_ = nullptr;
   }
+  // A poster is a screenful of pixels wanted a few seconds a game: it is let go here.
+  if (!posterPath_.empty()) {
+    poster_ = Sprite{};
+    Assets::ReleaseImage(posterPath_);
+    posterPath_.clear();
+  }
 }
 
 const std::string& AdvertCard::Image() const {
