@@ -25,6 +25,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/Text.h"
 #include "level/LevelLoader.h"
+#include "scenes/LogoScene.h"
 #include "level/LevelPieceController.h"
 #include "level/SideWalls.h"
 #include "play/ArrowController.h"
@@ -454,6 +455,8 @@ void MainScene::PrepareDrawing() {
 }
 
 void MainScene::Build(engine::Engine& e) {
+  // The start-up scene's logo is not drawn again: it goes with the last of that scene.
+  engine::Assets::ReleaseImage(LogoScene::kLogoImage);
   PrepareDrawing();  // first: the scene's sprites then find their textures at the size kept
   BuildGame(e);
 }

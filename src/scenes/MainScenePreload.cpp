@@ -6,6 +6,7 @@
 
 #include "engine/render/Assets.h"
 #include "engine/render/ShockWave.h"
+#include "scenes/LogoScene.h"
 #include "screens/EffectController.h"
 #include "vrellib/CircleEffect.h"
 
@@ -45,6 +46,7 @@ std::vector<std::string> MainScenePreload::Textures() {
   std::vector<std::string> out;
   for (const char* folder : kImageFolders) {
     std::vector<std::string> files = FilesIn(folder, ".png");
+    std::erase(files, LogoScene::kLogoImage);  // the start-up scene's alone
     out.insert(out.end(), files.begin(), files.end());
   }
   return out;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Harness.h"
+#include "engine/render/Assets.h"
 #include "engine/gfx/Font.h"
 #include "engine/gfx/ShaderStore.h"
 #include "engine/gfx/internal/TextureStore.h"
@@ -54,14 +55,15 @@ TEST_F(StartUpPrepareGlTest, TheMainSceneFindsEveryShaderAndTextureReady) {
   EXPECT_FALSE(orbit::MainScenePreload::Textures().empty());
   h.LoadScene(orbit::LogoScene::kName);
   h.RunFrames(2);
-  const size_t textures = rs.textures()->Size();
   const size_t shaders = rs.shaders()->Size();
-  EXPECT_GE(textures, orbit::MainScenePreload::Textures().size());
+  EXPECT_GE(rs.textures()->Size(), orbit::MainScenePreload::Textures().size());
   EXPECT_EQ(shaders, orbit::MainScenePreload::Shaders().size() + orbit::MainScenePreload::MaskShaders().size());
 
   for (int i = 0; i < 600 && h.engine().activeSceneName() != orbit::MainScene::kName; ++i) h.Step();
   ASSERT_EQ(h.engine().activeSceneName(), orbit::MainScene::kName);
   const size_t loadsOnFrames = rs.textures()->LoadsOnFrame();
+  const size_t textures = rs.textures()->Size();
+  EXPECT_FALSE(rs.textures()->Has(engine::Assets::PathOf(orbit::LogoScene::kLogoImage))) << "the logo let go";
   RunSeconds(1);
   // Every text of the scene, the digits and the composed lines' words are in the atlas now.
   engine::Font& font = engine::UiFont::Get();
