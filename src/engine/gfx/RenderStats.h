@@ -16,6 +16,7 @@ struct RenderStats {
   double pixels = 0;        // covered by draws and passes (clears not counted)
   double blendedPixels = 0; // of those, drawn with blending on
   double clearedPixels = 0;
+  double copiedPixels = 0;  // copied between targets with no shader (also in `pixels`)
   int group = 0;
   std::array<double, kGroups> groupPixels{};
   // The drawn part of the target in clip space while a scissor limits drawing.

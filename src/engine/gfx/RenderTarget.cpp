@@ -84,6 +84,17 @@ void RenderTarget::ClearArea(PixelRect area, Color color) const {
   RenderStats::Current().clearedPixels += double(area.width) * area.height;
 }
 
+void RenderTarget::CopyArea(const RenderTarget& from, PixelRect area) {
+  int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
+  int x1 = std::min({area.x + area.width, width_, from.width_}), y1 = std::min({area.y + area.height, height_, from.height_});
+  if (screen_ || !color_ || x1 <= x0 || y1 <= y0) return;
+  from.Bind();
+  glBindTexture(GL_TEXTURE_2D, color_->Id());
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x0, y0, x1 - x0, y1 - y0);
+  RenderStats::Current().copiedPixels += double(x1 - x0) * (y1 - y0);
+  RenderStats::Current().AddPixels(double(x1 - x0) * (y1 - y0), false);
+}
+
 void RenderTarget::Resize(int width, int height) {
   if (screen_) return;
   width = std::max(width, 1);

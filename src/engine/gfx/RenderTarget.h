@@ -36,6 +36,9 @@ class RenderTarget {
   void Clear(Color color) const;
   // Clears an area only (a scissored clear of every channel). An empty area does nothing.
   void ClearArea(PixelRect area, Color color) const;
+  // The area of `from` (the screen or a target of the same size) into the same area of this
+  // target's colour: a plain copy, no shader. Nothing for the screen or an empty area.
+  void CopyArea(const RenderTarget& from, PixelRect area);
   // Keeps the same colour Texture object so sprites that show it stay valid. No-op for the
   // screen and when the size is unchanged.
   void Resize(int width, int height);

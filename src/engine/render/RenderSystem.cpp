@@ -98,6 +98,14 @@ RenderTarget& RenderSystem::ScratchTarget(int index, int width, int height) {
   return *t;
 }
 
+RenderTarget* RenderSystem::PictureCopy(RenderTarget& screen, PixelRect area) {
+  // In-place passes run once the chain has written the screen, so the chain's targets are free.
+  RenderTarget& copy = ScratchTarget(0, screen.Width(), screen.Height());
+  if (!copy.ColorTexture()) return nullptr;
+  copy.CopyArea(screen, area);
+  return &copy;
+}
+
 void RenderSystem::DrawEachQuadKind(RenderTarget& target, std::span<const std::shared_ptr<Texture>> textures) {
   target.Bind();
   batch_->Begin(Matrix4::Identity());
@@ -141,6 +149,7 @@ void RenderSystem::Prepare(std::span<const std::string> shaderNames, std::span<c
     blitter_->Blit(scratch, screen, &material);
     if (middle) blitter_->Blit(scratch, *middle, &material);
   }
+  scratch.CopyArea(screen, {0, 0, 1, 1});  // in-place passes that read the picture copy a part
   screen.ClearArea({0, 0, 1, 1}, Color::Black());  // a scissored clear, as masks leave the rest black
   const std::array<Vector2, 3> corner = {Vector2{0, 0}, Vector2{0.01f, 0}, Vector2{0, 0.01f}};
   for (const std::string& name : inPlaceShaders) {

@@ -64,6 +64,10 @@ class RenderSystem : public EngineSystem {
   // The destination's colour times the alpha the material writes, over the triangles within clip.
   void Multiply(RenderTarget& destination, const Material& material, std::span<const Vector2> triangles,
                 PixelRect clip);
+  // For a pass drawn in place that reads the picture under it: the area of the screen copied
+  // into a target of the screen's size, at the same place (the rest of it is stale). Valid
+  // until the next frame's world is drawn. Null when no target can be made.
+  RenderTarget* PictureCopy(RenderTarget& screen, PixelRect area);
   ShaderStore* shaders() const { return shaders_.get(); }
   TextureStore* textures() const { return textures_.get(); }
   SpriteBatch* batch() const { return batch_.get(); }

@@ -40,6 +40,10 @@ class ShockWave : public Component {
   // The ring (its inner edge) lies past the farthest corner of a screen of this aspect.
   bool RingBeyondScreen(float aspect) const;
   void OnRenderImage(RenderTarget* source, RenderTarget* destination) override;
+  // With our shader, last in the chain it works on the finished screen: only the square the
+  // ring can read from is copied, and only the ring is drawn over.
+  bool RendersInPlace() const override { return shader == kDefaultShader; }
+  void OnRenderInPlace(RenderTarget& target) override;
 
  private:
   struct Live {
@@ -54,6 +58,11 @@ class ShockWave : public Component {
     std::shared_ptr<Material> material;
     std::vector<Vector2> plain, ring;  // the pass's triangles, kept between frames
   };
+  Material* PreparedMaterial();
+  // The ring's triangles and, unless null, those of the rest of the screen, for a target of
+  // this aspect and height.
+  void BuildMeshes(float aspect, int height, std::vector<Vector2>* plain);
+
   Live live_;
 };
 

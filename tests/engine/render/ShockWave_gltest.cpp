@@ -8,6 +8,7 @@
 #include "engine/render/Assets.h"
 #include "engine/gfx/Blitter.h"
 #include "engine/gfx/Material.h"
+#include "engine/gfx/RenderStats.h"
 #include "engine/gfx/Shader.h"
 #include "engine/gfx/ShaderStore.h"
 #include "engine/gfx/SpriteBatch.h"
@@ -146,6 +147,11 @@ TEST_F(ShockWaveTest, RingOnlyPassMatchesTheShaderOnTheRingAndLeavesTheRestExact
     Image whole = Screen().ReadPixels();
     wave->OnRenderImage(source.get(), &Screen());
     Image ring = Screen().ReadPixels();
+    // Last in the chain it works on the finished screen, and draws the same.
+    blitter->Blit(*source, Screen(), nullptr);
+    wave->OnRenderInPlace(Screen());
+    EXPECT_EQ(DifferingPixels(Screen().ReadPixels(), ring), 0)
+        << "in place, frame " << c.frames << " of the wave from " << c.centre.x << "," << c.centre.y;
     int onRing = 0, offRingWrong = 0, worstOnRing = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
@@ -163,6 +169,22 @@ TEST_F(ShockWaveTest, RingOnlyPassMatchesTheShaderOnTheRingAndLeavesTheRestExact
     EXPECT_LE(worstOnRing, 1) << "frame " << c.frames << " of the wave from " << c.centre.x << "," << c.centre.y;
     EXPECT_EQ(offRingWrong, 0) << "frame " << c.frames << " of the wave from " << c.centre.x << "," << c.centre.y;
   }
+}
+
+// On the game's camera the wave is the last pass: the world goes straight to the screen and
+// only the square the ring reads from is copied, small while the ring is.
+TEST_F(ShockWaveTest, AsTheLastPassItCopiesOnlyTheSquareTheRingReads) {
+  for (int i = -4; i <= 4; ++i)
+    MakeSquare("stripe", {float(i), 0}, 1, Color::White())->transform().SetLocalScale({0.5f, 16, 1});
+  auto* wave = camera->gameObject()->AddComponent<ShockWave>();
+  const double screen = double(GlTestContext::kWidth) * GlTestContext::kHeight;
+  wave->Play({0.5f, 0.5f}, 0.5f, 0.6f);
+  RenderFrame();
+  RenderFrame();
+  const RenderStats& stats = RenderStats::Current();
+  EXPECT_GT(stats.copiedPixels, 0.0);
+  EXPECT_LT(stats.copiedPixels, 0.5 * screen) << "early on the ring is small";
+  EXPECT_LT(stats.pixels, 1.6 * screen) << "no copy of the whole world through a target";
 }
 
 }  // namespace
