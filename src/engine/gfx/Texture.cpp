@@ -362,6 +362,42 @@ std::shared_ptr<Texture> Texture::FromDecoded(Decoded image, const std::string& 
   return texture;
 }
 
+Texture::PartUpload::PartUpload(Decoded image, std::string path, std::shared_ptr<Texture> reuse)
+    : image_(std::move(image)) {
+  if (!image_.error.empty() || (!image_.surface && image_.packed.empty())) {
+    texture_ = FromDecoded(std::move(image_), path);
+    image_ = Decoded{};
+    return;
+  }
+  bool fits = reuse && reuse.use_count() == 1 && !reuse->placeholder_ && reuse->width_ == image_.width &&
+              reuse->height_ == image_.height;
+  if (fits) {
+    texture_ = std::move(reuse);
+    texture_->name_ = std::move(path);
+    if (FrameNotes::Enabled())
+      FrameNotes::Add("texture", texture_->name_ + " " + std::to_string(texture_->width_) + "x" +
+                                     std::to_string(texture_->height_) + " refilled");
+  } else {
+    texture_ = Upload(nullptr, image_.width, image_.height, std::move(path), Filter::Linear);
+  }
+  texture_->logicalWidth_ = image_.logicalWidth;
+  texture_->logicalHeight_ = image_.logicalHeight;
+  texture_->opaque_ = image_.opaque;
+}
+
+bool Texture::PartUpload::Step(size_t bytes) {
+  if (Done()) return true;
+  size_t rowBytes = size_t(image_.width) * 4;
+  int rows = int(std::clamp<size_t>(bytes / std::max<size_t>(rowBytes, 1), 1, size_t(image_.height - next_)));
+  glBindTexture(GL_TEXTURE_2D, texture_->id_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, next_, image_.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                  image_.Pixels() + size_t(next_) * rowBytes);
+  next_ += rows;
+  if (Done()) image_ = Decoded{};  // the pixels are on the GPU now
+  return Done();
+}
+
 Texture::~Texture() {
   if (id_) glDeleteTextures(1, &id_);
   if (counted_) {

@@ -44,6 +44,24 @@ class Texture {
   static Decoded Decode(const std::string& path, float scale, int maxSize);
   static Decoded DecodeWhole(const std::string& path, float scale, int maxSize);
   static std::shared_ptr<Texture> FromDecoded(Decoded image, const std::string& path);
+  // The same upload spread over frames, a band of rows a step, so no frame pays for a whole
+  // large picture. A failed decode is the placeholder at once.
+  class PartUpload {
+   public:
+    // `reuse`, when given, is a texture nobody else holds: with the same storage size its
+    // storage is filled again instead of made (making it touches every page on a frame).
+    PartUpload(Decoded image, std::string path, std::shared_ptr<Texture> reuse = nullptr);
+    // Uploads about `bytes` more; true once the texture is whole.
+    bool Step(size_t bytes);
+    bool Done() const { return next_ >= image_.height; }
+    // Whole once Done(); until then its pixels are undefined.
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+
+   private:
+    Decoded image_;
+    std::shared_ptr<Texture> texture_;
+    int next_ = 0;
+  };
   static int MaxSize();
   // Magenta/black checker, 64x64 in 8-pixel cells, nearest filtering so it reads as "missing".
   static std::shared_ptr<Texture> Placeholder();

@@ -158,6 +158,26 @@ TEST_F(TextureTest, StorePrefetchesOffTheFrameAndLetsGoOfAReleasedPath) {
   store.Prefetch(other);
   EXPECT_EQ(store.Get(other)->Width(), 720) << "a Get waits for a decode on its way";
   EXPECT_FALSE(store.Pending(other));
+
+  // A released texture nobody holds lends its storage to the next picture of its size.
+  std::string third = (std::filesystem::path(Assets::Root()) / "ads/card_3.png").string();
+  store.SetScale(third, 0.25f);
+  const unsigned id = again->Id();
+  again.reset();
+  store.Release(card);
+  store.Prefetch(third);
+  for (int i = 0; i < 500 && !store.Has(third); ++i) {
+    store.Poll();
+    SDL_Delay(2);
+  }
+  std::shared_ptr<Texture> refilled = store.Get(third);
+  EXPECT_EQ(refilled->Id(), id) << "filled again, not made";
+  EXPECT_EQ(refilled->Name(), third);
+  EXPECT_EQ(refilled->StorageWidth(), 180);
+  EXPECT_NE(held->Id(), id) << "a texture still held is never lent";
+  Image shown = DrawFullScreen(refilled);
+  EXPECT_EQ(shown.pixels, DrawFullScreen(Texture::Load(third, 0.25f)).pixels) << "every band of the new picture is up";
+  EXPECT_NE(shown.pixels, DrawFullScreen(held).pixels);
 }
 
 TEST_F(TextureTest, SpriteRectSelectsPartOfTheTextureFromTheBottomLeft) {

@@ -1,9 +1,24 @@
 #include "engine/gfx/internal/TextureStore.h"
 
 #include <chrono>
+#include <cstdint>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace engine {
 namespace {
+
+// Decoding ahead must not take a core from the frame: a software rasteriser draws on all of
+// them, and a frame waits for its slowest band.
+void YieldToTheFrame() {
+#ifdef __linux__
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+#endif
+}
 
 bool Ready(const std::future<Texture::Decoded>& f) {
   return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -32,9 +47,18 @@ std::shared_ptr<Texture> TextureStore::Keep(const std::string& path, Texture::De
 std::shared_ptr<Texture> TextureStore::Get(const std::string& path, std::optional<float> scale) {
   auto found = textures_.find(path);
   if (found != textures_.end()) return found->second;
+  auto part = uploading_.find(path);
+  if (part != uploading_.end()) {
+    if (!part->second.Done()) ++loadsOnFrame_;
+    part->second.Step(SIZE_MAX);
+    std::shared_ptr<Texture> texture = part->second.texture();
+    uploading_.erase(part);
+    textures_[path] = texture;
+    return texture;
+  }
   auto coming = pending_.find(path);
   if (coming != pending_.end()) {
-    if (!Ready(coming->second)) ++loadsOnFrame_;
+    ++loadsOnFrame_;  // decoded, perhaps, but not yet uploaded
     Texture::Decoded decoded = coming->second.get();
     pending_.erase(coming);
     return Keep(path, std::move(decoded));
@@ -44,7 +68,7 @@ std::shared_ptr<Texture> TextureStore::Get(const std::string& path, std::optiona
 }
 
 void TextureStore::Prefetch(const std::string& path, std::optional<float> scale) {
-  if (path.empty() || textures_.count(path) || pending_.count(path)) return;
+  if (path.empty() || textures_.count(path) || Pending(path)) return;
   float s = ScaleOf(path, scale);
   int maxSize = Texture::MaxSize();
 #ifdef __EMSCRIPTEN__
@@ -52,11 +76,22 @@ void TextureStore::Prefetch(const std::string& path, std::optional<float> scale)
 #else
   constexpr auto kLaunch = std::launch::async;
 #endif
-  pending_.emplace(path, std::async(kLaunch, [path, s, maxSize] { return Texture::Decode(path, s, maxSize); }));
+  pending_.emplace(path, std::async(kLaunch, [path, s, maxSize] {
+                     YieldToTheFrame();
+                     return Texture::Decode(path, s, maxSize);
+                   }));
 }
 
 void TextureStore::Poll() {
   std::erase_if(dropped_, [](const std::future<Texture::Decoded>& f) { return Ready(f); });
+  if (!uploading_.empty()) {
+    auto part = uploading_.begin();
+    if (part->second.Step(kUploadBytesPerPoll)) {
+      textures_[part->first] = part->second.texture();
+      uploading_.erase(part);
+    }
+    return;
+  }
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
 #ifndef __EMSCRIPTEN__
     if (!Ready(it->second)) continue;
@@ -64,13 +99,19 @@ void TextureStore::Poll() {
     std::string path = it->first;
     Texture::Decoded decoded = it->second.get();
     pending_.erase(it);
-    Keep(path, std::move(decoded));
+    uploading_.emplace(path, Texture::PartUpload(std::move(decoded), path, std::move(spare_)));
+    spare_.reset();
     return;
   }
 }
 
 void TextureStore::Release(const std::string& path) {
-  textures_.erase(path);
+  auto found = textures_.find(path);
+  if (found != textures_.end()) {
+    if (found->second.use_count() == 1 && !found->second->IsPlaceholder()) spare_ = std::move(found->second);
+    textures_.erase(found);
+  }
+  uploading_.erase(path);
   auto coming = pending_.find(path);
   if (coming == pending_.end()) return;
   dropped_.push_back(std::move(coming->second));
@@ -79,6 +120,8 @@ void TextureStore::Release(const std::string& path) {
 
 void TextureStore::Clear() {
   textures_.clear();
+  spare_.reset();
+  uploading_.clear();
   for (auto& [path, f] : pending_) dropped_.push_back(std::move(f));
   pending_.clear();
 }

@@ -30,14 +30,16 @@ class TextureStore {
   // Starts decoding the file on another thread unless it is loaded or on its way; Poll
   // uploads it. The browser build, which has no threads, decodes it in Poll.
   void Prefetch(const std::string& path, std::optional<float> scale = std::nullopt);
-  // Once a frame on the GL thread: uploads at most one finished decode, so a frame pays for
-  // one upload at most.
+  // Once a frame on the GL thread: uploads a band of a finished decode (kUploadBytesPerPoll),
+  // so no frame pays for a whole large picture.
   void Poll();
+  static constexpr size_t kUploadBytesPerPoll = 256 * 1024;
   // The store lets go of the path: its texture goes with its last user, and a later Get
-  // loads it again. A decode on its way is dropped when it ends.
+  // loads it again. A decode on its way is dropped when it ends. Held by nobody else, its
+  // storage is kept for the next prefetched picture of the same size (one at most).
   void Release(const std::string& path);
   bool Has(const std::string& path) const { return textures_.count(path) > 0; }
-  bool Pending(const std::string& path) const { return pending_.count(path) > 0; }
+  bool Pending(const std::string& path) const { return pending_.count(path) > 0 || uploading_.count(path) > 0; }
 
   void Clear();
   size_t Size() const { return textures_.size(); }
@@ -52,6 +54,8 @@ class TextureStore {
   std::unordered_map<std::string, float> scales_;
   std::unordered_map<std::string, std::future<Texture::Decoded>> pending_;
   std::vector<std::future<Texture::Decoded>> dropped_;  // released while decoding
+  std::unordered_map<std::string, Texture::PartUpload> uploading_;
+  std::shared_ptr<Texture> spare_;  // the last released texture nobody held: its storage, to fill again
   size_t loadsOnFrame_ = 0;
 };
 
