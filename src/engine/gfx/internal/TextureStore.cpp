@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdint>
 
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@ namespace {
 // Decoding ahead must not take a core from the frame: a software rasteriser draws on all of
 // them, and a frame waits for its slowest band.
 void YieldToTheFrame() {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
 #endif
 }
