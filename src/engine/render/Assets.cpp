@@ -60,8 +60,8 @@ void Assets::PrefetchImage(const std::string& relative) {
   if (store && !relative.empty() && !Unsafe(relative)) store->Prefetch(PathOf(relative));
 }
 
-void Assets::ReleaseImage(const std::string& relative) {
-  if (TextureStore* store = StoreWithContext(); store && !relative.empty()) store->Release(PathOf(relative));
+void Assets::ReleaseImage(const std::string& relative, bool lend) {
+  if (TextureStore* store = StoreWithContext(); store && !relative.empty()) store->Release(PathOf(relative), lend);
 }
 
 Sprite Assets::LoadSprite(const std::string& relative, Vector2 pivot, float ppu) {

@@ -17,9 +17,11 @@ class Assets {
   static Sprite LoadSprite(const std::string& relative, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);
   static bool Exists(const std::string& relative);
   // A large picture wanted only now and then: decoded off the frame ahead of its first
-  // LoadSprite, and let go once no sprite holds it. Without a GL context both do nothing.
+  // LoadSprite, and let go once no sprite holds it (`lend`: its storage goes to the next
+  // prefetched picture of its size, for pictures that take turns). Without a GL context
+  // both do nothing.
   static void PrefetchImage(const std::string& relative);
-  static void ReleaseImage(const std::string& relative);
+  static void ReleaseImage(const std::string& relative, bool lend = false);
   static void ClearCache();
 };
 

@@ -164,7 +164,7 @@ TEST_F(TextureTest, StorePrefetchesOffTheFrameAndLetsGoOfAReleasedPath) {
   store.SetScale(third, 0.25f);
   const unsigned id = again->Id();
   again.reset();
-  store.Release(card);
+  store.Release(card, /*lend=*/true);
   store.Prefetch(third);
   for (int i = 0; i < 500 && !store.Has(third); ++i) {
     store.Poll();

@@ -105,10 +105,10 @@ void TextureStore::Poll() {
   }
 }
 
-void TextureStore::Release(const std::string& path) {
+void TextureStore::Release(const std::string& path, bool lend) {
   auto found = textures_.find(path);
   if (found != textures_.end()) {
-    if (found->second.use_count() == 1 && !found->second->IsPlaceholder()) spare_ = std::move(found->second);
+    if (lend && found->second.use_count() == 1 && !found->second->IsPlaceholder()) spare_ = std::move(found->second);
     textures_.erase(found);
   }
   uploading_.erase(path);

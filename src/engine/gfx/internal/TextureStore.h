@@ -35,9 +35,10 @@ class TextureStore {
   void Poll();
   static constexpr size_t kUploadBytesPerPoll = 256 * 1024;
   // The store lets go of the path: its texture goes with its last user, and a later Get
-  // loads it again. A decode on its way is dropped when it ends. Held by nobody else, its
-  // storage is kept for the next prefetched picture of the same size (one at most).
-  void Release(const std::string& path);
+  // loads it again. A decode on its way is dropped when it ends. With `lend`, a texture held
+  // by nobody else keeps its storage for the next prefetched picture of its size (one kept
+  // at most): pictures that take turns in one place.
+  void Release(const std::string& path, bool lend = false);
   bool Has(const std::string& path) const { return textures_.count(path) > 0; }
   bool Pending(const std::string& path) const { return pending_.count(path) > 0 || uploading_.count(path) > 0; }
 

@@ -80,7 +80,7 @@ void AdvertCard::TakeDown() {
   // A poster is a screenful of pixels wanted a few seconds a game: it is let go here.
   if (!posterPath_.empty()) {
     poster_ = Sprite{};
-    Assets::ReleaseImage(posterPath_);
+    Assets::ReleaseImage(posterPath_, /*lend=*/true);  // the next poster goes into its storage
     posterPath_.clear();
   }
 }
