@@ -83,7 +83,10 @@ void TextureStore::Prefetch(const std::string& path, std::optional<float> scale)
 }
 
 void TextureStore::Poll() {
-  std::erase_if(dropped_, [](const std::future<Texture::Decoded>& f) { return Ready(f); });
+  // Dropped decodes go once done; a deferred one (the browser's) never runs, so goes at once.
+  std::erase_if(dropped_, [](const std::future<Texture::Decoded>& f) {
+    return f.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+  });
   if (!uploading_.empty()) {
     auto part = uploading_.begin();
     if (part->second.Step(kUploadBytesPerPoll)) {
