@@ -20,8 +20,9 @@ void YieldToTheFrame() {
 #endif
 }
 
+// Decoded, or deferred (the browser's, which has no threads): decoded when it is got.
 bool Ready(const std::future<Texture::Decoded>& f) {
-  return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return f.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
 }
 
 }  // namespace
@@ -83,10 +84,8 @@ void TextureStore::Prefetch(const std::string& path, std::optional<float> scale)
 }
 
 void TextureStore::Poll() {
-  // Dropped decodes go once done; a deferred one (the browser's) never runs, so goes at once.
-  std::erase_if(dropped_, [](const std::future<Texture::Decoded>& f) {
-    return f.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
-  });
+  // Dropped decodes go once done (a deferred one never runs, so at once).
+  std::erase_if(dropped_, [](const std::future<Texture::Decoded>& f) { return Ready(f); });
   if (!uploading_.empty()) {
     auto part = uploading_.begin();
     if (part->second.Step(kUploadBytesPerPoll)) {
@@ -96,9 +95,7 @@ void TextureStore::Poll() {
     return;
   }
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-#ifndef __EMSCRIPTEN__
     if (!Ready(it->second)) continue;
-#endif
     std::string path = it->first;
     Texture::Decoded decoded = it->second.get();
     pending_.erase(it);
