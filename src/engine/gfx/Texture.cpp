@@ -19,6 +19,20 @@
 namespace engine {
 namespace {
 
+// Premultiplies one row in place; the lowest alpha seen so far goes into minAlpha.
+void PremultiplyRow(uint8_t* row, int width, unsigned& minAlpha) {
+  for (int x = 0; x < width; ++x) {
+    uint8_t* p = row + x * 4;
+    unsigned a = p[3];
+    minAlpha = std::min(minAlpha, a);
+    // (c * a + 127) / 255, rounded, without a division per channel.
+    for (int c = 0; c < 3; ++c) {
+      unsigned v = p[c] * a + 128;
+      p[c] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
+    }
+  }
+}
+
 // Flips rows and premultiplies in one pass: source top-first straight, result bottom-first.
 // `opaque` tells whether every pixel's alpha is 255.
 std::vector<uint8_t> ToPremultipliedBottomUp(const uint8_t* rgba, int width, int height,
@@ -26,18 +40,9 @@ std::vector<uint8_t> ToPremultipliedBottomUp(const uint8_t* rgba, int width, int
   std::vector<uint8_t> out(static_cast<size_t>(width) * height * 4, 0);
   unsigned minAlpha = 255;
   for (int y = 0; y < height; ++y) {
-    const uint8_t* src = rgba + static_cast<size_t>(height - 1 - y) * pitch;
     uint8_t* dst = out.data() + static_cast<size_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x) {
-      unsigned a = src[x * 4 + 3];
-      minAlpha = std::min(minAlpha, a);
-      // (c * a + 127) / 255, rounded, without a division per channel.
-      for (int c = 0; c < 3; ++c) {
-        unsigned v = src[x * 4 + c] * a + 128;
-        dst[x * 4 + c] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
-      }
-      dst[x * 4 + 3] = static_cast<uint8_t>(a);
-    }
+    std::memcpy(dst, rgba + static_cast<size_t>(height - 1 - y) * pitch, static_cast<size_t>(width) * 4);
+    PremultiplyRow(dst, width, minAlpha);
   }
   opaque = minAlpha == 255;
   return out;
@@ -137,19 +142,6 @@ class StreamedDownscale {
   std::vector<uint8_t>& out_;
 };
 
-// Premultiplies one row in place; the lowest alpha seen so far goes into minAlpha.
-void PremultiplyRow(uint8_t* row, int width, unsigned& minAlpha) {
-  for (int x = 0; x < width; ++x) {
-    uint8_t* p = row + x * 4;
-    unsigned a = p[3];
-    minAlpha = std::min(minAlpha, a);
-    for (int c = 0; c < 3; ++c) {
-      unsigned v = p[c] * a + 128;
-      p[c] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
-    }
-  }
-}
-
 // In place: rows flipped to bottom first and colour premultiplied, one pass over the image.
 bool PremultiplyAndFlipInPlace(uint8_t* rgba, int width, int height, size_t pitch) {
   unsigned minAlpha = 255;
@@ -166,6 +158,11 @@ bool PremultiplyAndFlipInPlace(uint8_t* rgba, int width, int height, size_t pitc
   }
   if (height % 2) PremultiplyRow(rgba + static_cast<size_t>(height / 2) * pitch, width, minAlpha);
   return minAlpha == 255;
+}
+
+void NoteTexture(const std::string& name, int width, int height, const char* how = "") {
+  if (FrameNotes::Enabled())
+    FrameNotes::Add("texture", name + " " + std::to_string(width) + "x" + std::to_string(height) + how);
 }
 
 int MaxTextureSize() {
@@ -193,9 +190,7 @@ std::shared_ptr<Texture> Texture::Upload(const uint8_t* pixels, int width, int h
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->width_, texture->height_, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, pixels);
-  if (FrameNotes::Enabled())
-    FrameNotes::Add("texture", texture->name_ + " " + std::to_string(texture->width_) + "x" +
-                                   std::to_string(texture->height_));
+  NoteTexture(texture->name_, texture->width_, texture->height_);
   texture->counted_ = true;
   ++g_liveTextures;
   g_liveTextureBytes += StorageBytes(texture->width_, texture->height_);
@@ -242,6 +237,8 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, float scale) {
 }
 
 int Texture::MaxSize() { return MaxTextureSize(); }
+
+bool Texture::Decoded::Failed() const { return !error.empty() || (!surface && packed.empty()); }
 
 const uint8_t* Texture::Decoded::Pixels() const {
   return surface ? static_cast<const uint8_t*>(surface->pixels) : packed.data();
@@ -351,7 +348,7 @@ Texture::Decoded Texture::DecodeWhole(const std::string& path, float scale, int 
 }
 
 std::shared_ptr<Texture> Texture::FromDecoded(Decoded image, const std::string& path) {
-  if (!image.error.empty() || (!image.surface && image.packed.empty())) {
+  if (image.Failed()) {
     LogError(image.error.empty() ? "texture load-failed " + path : image.error);
     return Placeholder();
   }
@@ -364,7 +361,7 @@ std::shared_ptr<Texture> Texture::FromDecoded(Decoded image, const std::string& 
 
 Texture::PartUpload::PartUpload(Decoded image, std::string path, std::shared_ptr<Texture> reuse)
     : image_(std::move(image)) {
-  if (!image_.error.empty() || (!image_.surface && image_.packed.empty())) {
+  if (image_.Failed()) {
     texture_ = FromDecoded(std::move(image_), path);
     image_ = Decoded{};
     return;
@@ -374,9 +371,7 @@ Texture::PartUpload::PartUpload(Decoded image, std::string path, std::shared_ptr
   if (fits) {
     texture_ = std::move(reuse);
     texture_->name_ = std::move(path);
-    if (FrameNotes::Enabled())
-      FrameNotes::Add("texture", texture_->name_ + " " + std::to_string(texture_->width_) + "x" +
-                                     std::to_string(texture_->height_) + " refilled");
+    NoteTexture(texture_->name_, texture_->width_, texture_->height_, " refilled");
   } else {
     texture_ = Upload(nullptr, image_.width, image_.height, std::move(path), Filter::Linear);
   }

@@ -37,6 +37,7 @@ class Texture {
     std::vector<uint8_t> packed;             // the pixels, unless they are the surface's own
     std::shared_ptr<SDL_Surface> surface;
     const uint8_t* Pixels() const;
+    bool Failed() const;
   };
   // A PNG is decoded a row at a time and scaled as it comes, so a large picture loaded small
   // never exists at full size in memory; DecodeWhole (SDL_image, whole) takes the rest, and
