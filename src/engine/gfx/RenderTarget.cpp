@@ -36,7 +36,8 @@ std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height) {
   GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
-    LogError("render-target incomplete " + std::to_string(status));
+    LogError("render-target incomplete " + std::to_string(status) + " " + std::to_string(target->width_) + "x" +
+             std::to_string(target->height_));
     return nullptr;
   }
   return target;

@@ -91,19 +91,24 @@ Image RenderSystem::ReadScreen() const {
   return window_->Screen().ReadPixels(false);
 }
 
-RenderTarget& RenderSystem::ScratchTarget(int index, int width, int height) {
+RenderTarget* RenderSystem::ScratchTarget(int index, int width, int height) {
   auto& t = targets_[index];
-  if (!t) t = RenderTarget::Create(width, height);
-  else t->Resize(width, height);
-  return *t;
+  if (t) {
+    t->Resize(width, height);
+    return t.get();
+  }
+  if (refusedTargetSize_ == std::pair{width, height}) return nullptr;
+  t = RenderTarget::Create(width, height);  // logs a refusal
+  if (!t) refusedTargetSize_ = {width, height};
+  return t.get();
 }
 
 RenderTarget* RenderSystem::PictureCopy(RenderTarget& screen, PixelRect area) {
   // In-place passes run once the chain has written the screen, so the chain's targets are free.
-  RenderTarget& copy = ScratchTarget(0, screen.Width(), screen.Height());
-  if (!copy.ColorTexture()) return nullptr;
-  copy.CopyArea(screen, area);
-  return &copy;
+  RenderTarget* copy = ScratchTarget(0, screen.Width(), screen.Height());
+  if (!copy || !copy->ColorTexture()) return nullptr;
+  copy->CopyArea(screen, area);
+  return copy;
 }
 
 void RenderSystem::DrawEachQuadKind(RenderTarget& target, std::span<const std::shared_ptr<Texture>> textures) {
@@ -133,23 +138,24 @@ void RenderSystem::Prepare(std::span<const std::string> shaderNames, std::span<c
   RenderTarget& screen = window_->Screen();
   int w = screen.Width(), h = screen.Height();
   if (w <= 0 || h <= 0) return;
-  RenderTarget& scratch = ScratchTarget(0, w, h);
   // A software rasteriser builds code per texture kind, blending and target format: the
   // world reaches the screen directly or through the effects' target, the UI the screen.
   DrawEachQuadKind(screen, loaded);
-  DrawEachQuadKind(scratch, loaded);
-  // A chain of effects writes a second target before the screen; a small one stands in.
-  std::unique_ptr<RenderTarget> middle = RenderTarget::Create(16, 16);
-  blitter_->Blit(scratch, screen, nullptr);
-  if (middle) blitter_->Blit(scratch, *middle, nullptr);
-  for (const std::string& name : shaderNames) {
-    std::shared_ptr<Shader> shader = shaders_->Find(name);
-    if (!shader || !shader->IsValid()) continue;
-    Material material(shader);
-    blitter_->Blit(scratch, screen, &material);
-    if (middle) blitter_->Blit(scratch, *middle, &material);
+  if (RenderTarget* scratch = ScratchTarget(0, w, h)) {
+    DrawEachQuadKind(*scratch, loaded);
+    // A chain of effects writes a second target before the screen; a small one stands in.
+    std::unique_ptr<RenderTarget> middle = RenderTarget::Create(16, 16);
+    blitter_->Blit(*scratch, screen, nullptr);
+    if (middle) blitter_->Blit(*scratch, *middle, nullptr);
+    for (const std::string& name : shaderNames) {
+      std::shared_ptr<Shader> shader = shaders_->Find(name);
+      if (!shader || !shader->IsValid()) continue;
+      Material material(shader);
+      blitter_->Blit(*scratch, screen, &material);
+      if (middle) blitter_->Blit(*scratch, *middle, &material);
+    }
+    scratch->CopyArea(screen, {0, 0, 1, 1});  // in-place passes that read the picture copy a part
   }
-  scratch.CopyArea(screen, {0, 0, 1, 1});  // in-place passes that read the picture copy a part
   screen.ClearArea({0, 0, 1, 1}, Color::Black());  // a scissored clear, as masks leave the rest black
   const std::array<Vector2, 3> corner = {Vector2{0, 0}, Vector2{0.01f, 0}, Vector2{0, 0.01f}};
   for (const std::string& name : inPlaceShaders) {
@@ -263,18 +269,22 @@ void RenderSystem::DrawScene(Camera* camera, RenderTarget& screen, int w, int h)
         clipped = true;
       }
     DrawWorld(camera, screen, clipped ? &shown : nullptr);
-  } else {
-    RenderTarget& world = ScratchTarget(0, w, h);
-    DrawWorld(camera, world);
-    RenderTarget* src = &world;
+  } else if (RenderTarget* world = ScratchTarget(0, w, h)) {
+    DrawWorld(camera, *world);
+    RenderTarget* src = world;
     RenderStats::Current().group = kPassGroup;
     for (size_t i = 0; i < copying; ++i) {
       Component* c = (*effects)[i];
-      bool last = i + 1 == copying;
-      RenderTarget* dst = last ? &screen : &ScratchTarget(src == targets_[0].get() ? 1 : 0, w, h);
+      RenderTarget* dst = i + 1 == copying ? nullptr : ScratchTarget(src == targets_[0].get() ? 1 : 0, w, h);
+      // Without a second target this pass writes the screen and the chain ends there.
+      bool last = !dst;
+      if (last) dst = &screen;
       engine_.SafeCall(c, "OnRenderImage", [&] { c->OnRenderImage(src, dst); });
+      if (last) break;
       src = dst;
     }
+  } else {
+    DrawWorld(camera, screen);  // no target to draw the passes through: the world as it is
   }
   RenderStats::Current().group = kPassGroup;
   for (size_t i = copying; effects && i < effects->size(); ++i) {

@@ -114,7 +114,9 @@ class RenderSystem : public EngineSystem {
   void DrawWorld(Camera* camera, RenderTarget& target, const PixelRect* clip = nullptr);
   // The world and the camera's image passes, ending on the screen.
   void DrawScene(Camera* camera, RenderTarget& screen, int w, int h);
-  RenderTarget& ScratchTarget(int index, int width, int height);
+  // Null when the driver refuses a target of that size: it is not asked again for the same
+  // size, so the refusal is logged once and the passes that need one are left out.
+  RenderTarget* ScratchTarget(int index, int width, int height);
   void DrawEachQuadKind(RenderTarget& target, std::span<const std::shared_ptr<Texture>> textures);
 
   Engine& engine_;
@@ -124,6 +126,7 @@ class RenderSystem : public EngineSystem {
   std::unique_ptr<ShaderStore> shaders_;
   std::unique_ptr<TextureStore> textures_;
   std::unique_ptr<RenderTarget> targets_[2];
+  std::pair<int, int> refusedTargetSize_{0, 0};
   std::vector<Renderer*> renderers_;
   std::vector<OverlayDrawer*> overlays_;
   std::vector<std::function<void(const Image&)>> captures_;

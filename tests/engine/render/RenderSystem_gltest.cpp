@@ -1,3 +1,5 @@
+#include <GLES2/gl2.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "engine/app/Harness.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ShockWave.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/ShaderStore.h"
@@ -128,6 +131,36 @@ TEST_F(RenderSystemTest, MissingOrBrokenShaderCopiesUnchangedAndLogsOnce) {
   EXPECT_TRUE(ColorNear(Centre(), {255, 0, 0, 255}));
   EXPECT_LE(log.Count(), 2) << log.Text();
   EXPECT_TRUE(log.Contains("Broken"));
+}
+
+TEST_F(RenderSystemTest, ARefusedRenderTargetLeavesThePassesOutAndLogsOnce) {
+  // Wider than any texture the driver makes, so the passes' target is refused.
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  SDL_SetWindowSize(window_->Handle(), maxSize + 8, 16);
+  struct Restore {
+    SDL_Window* window;
+    ~Restore() { SDL_SetWindowSize(window, GlTestContext::kWidth, GlTestContext::kHeight); }
+  } restore{window_->Handle()};
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_->Handle(), &w, &h);
+  if (w <= maxSize) GTEST_SKIP() << "this video driver keeps the window within the texture size";
+
+  WriteFile(TempDir() / "shaders/Test/Black.frag",
+            "precision mediump float;\nvoid main() { gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0); }\n");
+  auto* pass = camera->gameObject()->AddComponent<PassEffect>();
+  pass->material = std::make_shared<Material>(RenderSystem::Get().shaders()->Find("Test/Black"));
+  // Last and in place, the wave reads a copy of the picture, which needs the same target.
+  WriteFile(TempDir() / "shaders/Engine/ShockWave.frag",
+            "precision mediump float;\nvarying vec2 v_texcoord;\nuniform sampler2D u_mainTex;\n"
+            "void main() { gl_FragColor = texture2D(u_mainTex, v_texcoord); }\n");
+  camera->gameObject()->AddComponent<ShockWave>()->Play({0.5f, 0.5f}, 1, 1);
+  LogCapture log;
+  for (int i = 0; i < 3; ++i) Frame();
+  // This driver draws nothing into so wide a window, so only the frames' end is checked.
+  EXPECT_EQ(last.width, w) << "every frame finished and was read back";
+  EXPECT_EQ(log.Count(), 1) << log.Text();
+  EXPECT_TRUE(log.Contains("render-target incomplete"));
 }
 
 TEST_F(RenderSystemTest, OverlayIsDrawnAboveTheImagePasses) {
