@@ -243,6 +243,8 @@ int main(int argc, char** argv) {
   }
   if (config.assetsDir.empty()) config.assetsDir = DefaultAssets(argv[0]);
   config.assetsDir = AbsoluteFolder(config.assetsDir);
+  // Downloads are only let into the writable folder by its absolute path.
+  if (!launch.dataDir.empty()) launch.dataDir = AbsoluteFolder(launch.dataDir);
   engine::Assets::SetRoot(config.assetsDir);
   if (!replayFile.empty()) return Replay(replayFile, config.assetsDir);
   if (launch.hasSeed) {
