@@ -22,6 +22,11 @@ struct ReleaseOnExit {
   }
 };
 
+// A redirect would carry the player's id, score and proof to wherever it points. A list
+// past its cap is refused anyway, so it is not read on.
+constexpr engine::WebRequestDef kUploadRequest{.followRedirects = false};
+constexpr engine::WebRequestDef kQueryRequest{.maxBodyBytes = RankList::kMaxTextBytes, .followRedirects = false};
+
 engine::WebClient* Web(const std::string& url) {
   engine::WebClient* web = engine::Services::Current().web;
   if (!web) engine::LogError("rank: no web client for " + url);
@@ -31,7 +36,7 @@ engine::WebClient* Web(const std::string& url) {
 engine::Routine Upload(std::string url, engine::WebForm form, std::function<void()> callback) {
   engine::WebClient* web = Web(url);
   if (!web) co_return;
-  ReleaseOnExit hold{web->PostForm(url, form)};
+  ReleaseOnExit hold{web->PostForm(url, form, {}, kUploadRequest)};
   std::shared_ptr<engine::WebRequest> request = hold.request;
   co_await engine::WaitUntil{[request] { return request->IsDone(); }};
   if (request->HasError()) {
@@ -46,7 +51,7 @@ engine::Routine Upload(std::string url, engine::WebForm form, std::function<void
 engine::Routine Query(std::string url, std::function<void(const std::string&)> onList) {
   engine::WebClient* web = Web(url);
   if (!web) co_return;
-  ReleaseOnExit hold{web->Get(url)};
+  ReleaseOnExit hold{web->Get(url, {}, kQueryRequest)};
   std::shared_ptr<engine::WebRequest> request = hold.request;
   co_await engine::WaitUntil{[request] { return request->IsDone(); }};
   if (request->HasError()) {

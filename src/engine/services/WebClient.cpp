@@ -80,20 +80,23 @@ std::string WebClient::NormalizeUrl(std::string_view url, std::string& error) co
   return out;
 }
 
-std::shared_ptr<WebRequest> WebClient::Get(std::string_view url, WebRequest::Callback onDone) {
-  return Start(url, nullptr, std::move(onDone));
+std::shared_ptr<WebRequest> WebClient::Get(std::string_view url, WebRequest::Callback onDone,
+                                           WebRequestDef requestDef) {
+  return Start(url, nullptr, std::move(onDone), requestDef);
 }
 
 std::shared_ptr<WebRequest> WebClient::PostForm(std::string_view url, const WebForm& form,
-                                                WebRequest::Callback onDone) {
+                                                WebRequest::Callback onDone, WebRequestDef requestDef) {
   std::string body = form.Encode();
-  return Start(url, &body, std::move(onDone));
+  return Start(url, &body, std::move(onDone), requestDef);
 }
 
 std::shared_ptr<WebRequest> WebClient::Start(std::string_view url, const std::string* postBody,
-                                             WebRequest::Callback onDone) {
-  std::shared_ptr<WebRequest> request(
-      new WebRequest(std::string(url), std::move(onDone), def_.maxBodyBytes));
+                                             WebRequest::Callback onDone, const WebRequestDef& requestDef) {
+  const std::size_t maxBody = requestDef.maxBodyBytes == 0 ? def_.maxBodyBytes
+                                                           : std::min(requestDef.maxBodyBytes, def_.maxBodyBytes);
+  std::shared_ptr<WebRequest> request(new WebRequest(std::string(url), std::move(onDone), maxBody));
+  request->followRedirects_ = requestDef.followRedirects;
   std::string error;
   std::string normalized = NormalizeUrl(url, error);
   if (normalized.empty()) {

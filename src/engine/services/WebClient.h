@@ -24,6 +24,13 @@ struct WebClientDef {
   std::string readOnlyFolder;
 };
 
+// What one request may do beyond the client's own limits.
+struct WebRequestDef {
+  std::size_t maxBodyBytes = 0;  // 0: the client's maxBodyBytes; never more than it
+  // Off: a 3xx answer ends the request with an error, so nothing is sent on to where it points.
+  bool followRedirects = true;
+};
+
 class WebClient : public EngineSystem {
  public:
   explicit WebClient(WebClientDef def = {});
@@ -33,9 +40,10 @@ class WebClient : public EngineSystem {
 
   // url: http(s)://, file://, an absolute path, or a path relative to the read-only folder.
   // The request runs to its end even if the caller drops the handle.
-  std::shared_ptr<WebRequest> Get(std::string_view url, WebRequest::Callback onDone = {});
+  std::shared_ptr<WebRequest> Get(std::string_view url, WebRequest::Callback onDone = {},
+                                  WebRequestDef requestDef = {});
   std::shared_ptr<WebRequest> PostForm(std::string_view url, const WebForm& form,
-                                       WebRequest::Callback onDone = {});
+                                       WebRequest::Callback onDone = {}, WebRequestDef requestDef = {});
 
   // Advances every transfer without blocking and runs the callbacks of those that ended.
   void Poll();
@@ -50,7 +58,7 @@ class WebClient : public EngineSystem {
  private:
   friend class WebRequest;
   std::shared_ptr<WebRequest> Start(std::string_view url, const std::string* postBody,
-                                    WebRequest::Callback onDone);
+                                    WebRequest::Callback onDone, const WebRequestDef& requestDef);
   void Fail(const std::shared_ptr<WebRequest>& request, std::string error);
   void Cancel(WebRequest& request);
   void Detach(WebRequest& request);

@@ -44,6 +44,7 @@ class WebRequest {
   friend class WebClient;
   friend class WebTransport;
   WebRequest(std::string url, Callback callback, std::size_t maxBody);
+  std::size_t MaxBody() const { return maxBody_; }
   // Adds received bytes; false (and over the limit from then on) when the body would outgrow it.
   bool Append(const char* data, std::size_t bytes);
 
@@ -56,6 +57,7 @@ class WebRequest {
   bool done_ = false;
   bool released_ = false;
   bool overLimit_ = false;
+  bool followRedirects_ = true;
   WebClient* owner_ = nullptr;  // set while in flight
   void* transfer_ = nullptr;    // the transport's, while in flight
 };

@@ -67,9 +67,9 @@ bool WebTransport::Start(WebRequest& request, const std::string& url, const std:
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, def.timeoutMs);
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects_ ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, def.maxRedirects);
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(def.maxBodyBytes));
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBody_));
   // Only what the game needs, and a redirect may never lead to a local file.
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -109,9 +109,14 @@ void WebTransport::Collect(std::vector<WebRequest*>& ended) {
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     request.status_ = status;
-    if (code != CURLE_OK) {
+    if (code == CURLE_OK && !request.followRedirects_ && status >= 300 && status <= 399) {
+      char* location = nullptr;
+      curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+      request.error_ = "redirect " + std::to_string(status) + " refused (to " + (location ? location : "nowhere") + ")";
+      std::string().swap(request.body_);
+    } else if (code != CURLE_OK) {
       if (request.overLimit_ || code == CURLE_FILESIZE_EXCEEDED)
-        request.error_ = "body over limit " + std::to_string(state_->def.maxBodyBytes) + " bytes";
+        request.error_ = "body over limit " + std::to_string(request.maxBody_) + " bytes";
       else if (transfer->error[0] != '\0')
         request.error_ = transfer->error;
       else

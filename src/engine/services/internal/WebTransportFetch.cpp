@@ -119,6 +119,8 @@ bool WebTransport::Start(WebRequest& request, const std::string& url, const std:
     // IndexedDB cache of its own.
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
     attr.timeoutMSecs = static_cast<unsigned long>(state_->def.timeoutMs);
+    // The browser follows redirects itself and cannot be told not to; one to another origin
+    // is only read when that origin allows it (CORS).
     attr.onsuccess = &Ended;
     attr.onerror = &Ended;
     attr.userData = transfer.get();
@@ -157,7 +159,7 @@ void WebTransport::Collect(std::vector<WebRequest*>& ended) {
     if (!transfer->error.empty()) {
       request.error_ = std::move(transfer->error);
     } else if (!request.Append(transfer->body.data(), transfer->body.size())) {
-      request.error_ = "body over limit " + std::to_string(state_->def.maxBodyBytes) + " bytes";
+      request.error_ = "body over limit " + std::to_string(request.maxBody_) + " bytes";
     }
     Stop(request);
     ended.push_back(&request);
