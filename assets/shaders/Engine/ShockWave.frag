@@ -14,7 +14,7 @@ void main() {
   float dist = length(d);
   float x = (dist - u_radius) / max(u_width, 0.0001);
   vec2 uv = v_texcoord;
-  if (abs(x) < 1.0 && dist > 0.00001) {
+  if (abs(x) < 1.0 && dist > 0.0001) {  // 1e-4: the least guard 16-bit floats hold
     // Zero slope at both edges, so the ring has no visible seam.
     float bump = 1.0 - x * x;
     bump *= bump;

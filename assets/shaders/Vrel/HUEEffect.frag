@@ -11,7 +11,9 @@ vec3 ToHsv(vec3 c) {
   vec4 p = mix(vec4(c.bg, k.wz), vec4(c.gb, k.xy), step(c.b, c.g));
   vec4 q = mix(vec4(p.xyw, c.r), vec4(c.r, p.yzx), step(p.x, c.r));
   float d = q.x - min(q.w, q.y);
-  float e = 1.0e-10;
+  // The smallest guard half precision still holds: mediump may run as 16-bit floats, where
+  // 1e-10 is 0 and grey or black pixels would divide 0 by 0.
+  float e = 1.0e-4;
   return vec3(abs(q.z + (q.w - q.y) / (6.0 * d + e)), d / (q.x + e), q.x);
 }
 
