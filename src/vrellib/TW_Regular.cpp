@@ -64,9 +64,9 @@ engine::Routine TW_Regular::StartTypewriter() {
     engine::Text* t = text();
     engine::AudioSource* audio = audioSource.Get();
     if (t && t->text != shown && audio) {
+      // Once, beside the source's own clip, which stays what the scene gave it.
       audio->Stop();
-      audio->clip = typeing_sound;
-      audio->Play();
+      audio->PlayOneShot(typeing_sound);
     }
     if (t) t->text = shown;
     time += 1;

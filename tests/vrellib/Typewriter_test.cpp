@@ -81,6 +81,10 @@ TEST_F(Typewriter, FixedWidthWithTheCursorAndOneSoundPerChange) {
 
 TEST_F(Typewriter, SlowTypingHoldsEachCharacterForItsTicksAndSoundsOnlyOnChanges) {
   Make("abc", 0, 3);
+  // The source's own clip (a scene's music, say) is not replaced by the typing sound.
+  auto* audio = object->GetComponent<engine::AudioSource>();
+  audio->clip = engine::AudioSystem::Get().Load("sounds/click.wav");
+  const auto ownClip = audio->clip;
   const int before = engine::AudioSystem::Get().playCount();
   object->SetActive(true);
   int framesOnFirst = 0;
@@ -91,6 +95,7 @@ TEST_F(Typewriter, SlowTypingHoldsEachCharacterForItsTicksAndSoundsOnlyOnChanges
   EXPECT_EQ(text->text, "abc");
   EXPECT_EQ(framesOnFirst, 6) << "three ticks of two waits, a frame each";
   EXPECT_EQ(engine::AudioSystem::Get().playCount() - before, 4) << "'   ', 'a  ', 'ab ', 'abc'";
+  EXPECT_EQ(audio->clip, ownClip) << "the typing sound plays once beside the source's clip";
 }
 
 TEST_F(Typewriter, SkipShowsTheWholeTextWithinTwoTicksAndTheCallbackFollows) {
