@@ -37,8 +37,12 @@ void Helper::CreateShaodwEffect(engine::GameObject* tran, engine::GameObject* ef
     copy->transform().SetLocalScale(tran->transform().localScale());
   }
   copy->SetActive(true);
-  // The copy shows the picture only, never the label.
-  if (auto* label = copy->GetComponentInChildren<engine::Text>()) label->gameObject()->SetActive(false);
+  // The copy shows the picture only, never a label: a label below it goes, and a text on the
+  // copy's own object is only switched off (deactivating that object would hide the pulse).
+  for (engine::Text* label : copy->GetComponentsInChildren<engine::Text>()) {
+    if (label->gameObject() == copy) label->SetEnabled(false);
+    else label->gameObject()->SetActive(false);
+  }
   copy->transform().SetParent(&effect_contain->transform());
   const engine::Vector3 scale = tran->transform().localScale();
   copy->transform().SetLocalScale(scale * 1.2f);

@@ -213,6 +213,27 @@ TEST_F(ShadowPulse, CopiesStartAtEvenIntervalsAndAreReusedByTheNextPulse) {
   EXPECT_EQ(Copies().size(), 3u) << "a count of 0 starts none";
 }
 
+// A copy placed in the container beforehand may carry a text of its own and a label below:
+// the pulse shows its picture with neither.
+TEST_F(ShadowPulse, HidesTheLabelsButNeverTheCopyItself) {
+  engine::GameObject* placed = h.engine().CreateGameObject("badge", container);
+  placed->AddComponent<engine::RectTransform>();
+  placed->AddComponent<engine::UiImage>();
+  auto* ownText = placed->AddComponent<engine::Text>();
+  ownText->text = "own";
+  engine::GameObject* label = h.engine().CreateGameObject("label", placed);
+  label->AddComponent<engine::RectTransform>();
+  label->AddComponent<engine::Text>()->text = "label";
+  placed->SetActive(false);
+
+  Helper::ShadowEffect(source, container, 2, 0.9f, 1);
+  ASSERT_EQ(Copies().size(), 1u) << "the placed copy is reused";
+  EXPECT_TRUE(placed->activeInHierarchy()) << "the pulse shows";
+  EXPECT_FALSE(ownText->enabled());
+  EXPECT_FALSE(label->activeSelf());
+  EXPECT_FLOAT_EQ(placed->GetComponent<engine::UiImage>()->color.a, 0.3f);
+}
+
 class FolderHelpers : public testing::Test {
  protected:
   std::string Assets(const std::string& rel) const { return run.AssetsDir() + "/" + rel; }
