@@ -53,7 +53,7 @@ void UIDrag::OnDrag(engine::Vector2 screen) {
   // Keep the whole rectangle inside the parent's (the screen for a canvas root's child).
   const engine::Transform* parent = rect->transform().parent();
   const engine::RectTransform* parentRect = parent ? parent->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
-  if (parentRect) {
+  if (keepInParent && parentRect) {
     const engine::Rect area = parentRect->ScreenRect();
     const engine::Rect own = rect->ScreenRect();
     const engine::Vector3 pivot = rect->position();

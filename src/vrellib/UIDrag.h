@@ -1,6 +1,6 @@
 #pragma once
-// Moves its UI element with a drag that starts on it. The element's rectangle is kept
-// inside its parent's, so a drag never carries it off its panel or off the screen.
+// Moves its UI element with a drag that starts on it: the element's point goes where the
+// pointer is. With keepInParent its rectangle stays inside its parent's (a knob on a panel).
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -15,6 +15,8 @@ class UIDrag : public engine::Component {
   ENGINE_COMPONENT(UIDrag)
  public:
   engine::Ref<engine::RectTransform> tran;
+  // Off: the element follows the pointer anywhere, even off its panel or the screen.
+  bool keepInParent = false;
 
   void Start() override;
   void Update() override;

@@ -141,7 +141,7 @@ TEST_F(TouchInput, ASpriteFollowsAFingerThatStartsOnIt) {
   h.Step();
 }
 
-TEST_F(TouchInput, AUiDragIsClampedToItsPanelAndNeedsAPressOnTheElement) {
+TEST_F(TouchInput, AUiDragFollowsThePointerAndNeedsAPressOnTheElement) {
   auto* canvas = h.engine().CreateGameObject("Canvas");
   canvas->AddComponent<RectTransform>();
   canvas->AddComponent<Canvas>()->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
@@ -150,7 +150,33 @@ TEST_F(TouchInput, AUiDragIsClampedToItsPanelAndNeedsAPressOnTheElement) {
   auto* knob = h.engine().CreateGameObject("knob", panel);
   knob->AddComponent<RectTransform>()->sizeDelta = {100, 100};
   knob->AddComponent<UiImage>();
-  knob->AddComponent<vrel::UIDrag>();
+  EXPECT_FALSE(knob->AddComponent<vrel::UIDrag>()->keepInParent);
+  h.Step();
+  auto* rect = knob->GetComponent<RectTransform>();
+
+  Input::InjectPointerDown({360, 640});
+  h.Step();
+  // Past the panel's corners: the element's point stays on the pointer's.
+  for (Vector2 to : {Vector2(700, 1200), Vector2(20, 30)}) {
+    Input::InjectPointerMove(to);
+    h.Step();
+    EXPECT_NEAR(rect->position().x, to.x, 0.5f);
+    EXPECT_NEAR(rect->position().y, to.y, 0.5f);
+  }
+  Input::InjectPointerUp({20, 30});
+  h.Step();
+}
+
+TEST_F(TouchInput, AUiDragKeptInItsPanelStopsAtTheEdgesAndNeedsAPressOnTheElement) {
+  auto* canvas = h.engine().CreateGameObject("Canvas");
+  canvas->AddComponent<RectTransform>();
+  canvas->AddComponent<Canvas>()->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  auto* panel = h.engine().CreateGameObject("panel", canvas);
+  panel->AddComponent<RectTransform>()->sizeDelta = {400, 400};
+  auto* knob = h.engine().CreateGameObject("knob", panel);
+  knob->AddComponent<RectTransform>()->sizeDelta = {100, 100};
+  knob->AddComponent<UiImage>();
+  knob->AddComponent<vrel::UIDrag>()->keepInParent = true;
   h.Step();
   auto* rect = knob->GetComponent<RectTransform>();
 

@@ -91,7 +91,7 @@ void BuildDragScene(engine::Engine& e, bool autoplay) {
   auto* knob = knobObject->AddComponent<engine::UiImage>();
   knob->sprite = engine::Assets::LoadSprite("ui/disc.png");
   knob->color = engine::Color::Hex(0x2bb3c0);
-  knobObject->AddComponent<vrel::UIDrag>();
+  knobObject->AddComponent<vrel::UIDrag>()->keepInParent = true;
   SandboxKit::AddLabel(e, panel->gameObject(), "panel_label", "the knob stays in here", {0, -20}, {560, 40}, 22)
       ->raycastTarget = false;
 
