@@ -62,8 +62,13 @@ bool SceneCatalog::Start(engine::Application& app, const LaunchOptions& options)
     report["games"] = scores->size();
     report["scores"] = *scores;
     report["revives_landed"] = *revivesLanded;
-    report["best_score"] = vrel::GameIO::GetInt(ScoreManager::_bestScore, 0);
-    report["progress"] = vrel::GameIO::GetInt(GameData::progress_key, 0);
+    // What the data folder holds; when saves failed, the values the game went on with too.
+    for (auto [name, key] : {std::pair{"best_score", ScoreManager::_bestScore}, {"progress", GameData::progress_key}}) {
+      const int32_t stored = vrel::GameIO::GetStoredInt(key, 0);
+      const int32_t live = vrel::GameIO::GetInt(key, 0);
+      report[name] = stored;
+      if (live != stored) report[std::string("unsaved_") + name] = live;
+    }
     // The world rank: null while no rank list arrived in this run.
     auto list = GameData::rank_info ? vrel::RankList::Parse(*GameData::rank_info) : std::nullopt;
     UIController* ui = UIController::Instance();

@@ -67,6 +67,11 @@ std::int32_t GameIO::GetInt(std::string_view key, std::int32_t defaultNum) {
   return s ? s->GetInt(key, defaultNum) : defaultNum;
 }
 
+std::int32_t GameIO::GetStoredInt(std::string_view key, std::int32_t defaultNum) {
+  engine::Settings* s = Store();
+  return s ? s->GetStoredInt(key, defaultNum) : defaultNum;
+}
+
 void GameIO::SetBool(std::string_view key, bool value) { SetInt(key, value ? 1 : 0); }
 
 bool GameIO::GetBool(std::string_view key) { return GetInt(key, 0) != 0; }

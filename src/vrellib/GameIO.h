@@ -22,6 +22,8 @@ class GameIO : public NormalSingleton<GameIO> {
   static void SetInt(std::string_view key, std::int32_t num);
   // The stored integer, or defaultNum when the key is absent or holds a string.
   static std::int32_t GetInt(std::string_view key, std::int32_t defaultNum);
+  // The value the store's file holds (loaded or last saved), not one still pending.
+  static std::int32_t GetStoredInt(std::string_view key, std::int32_t defaultNum);
   // Stored as 1 or 0; any stored integer other than 0 reads true.
   static void SetBool(std::string_view key, bool value);
   static bool GetBool(std::string_view key);

@@ -46,6 +46,7 @@ void Settings::Load() {
         }
       }
       values_ = std::move(loaded);
+      stored_ = values_;
       return;
     }
   }
@@ -60,11 +61,25 @@ void Settings::Load() {
   }
 }
 
-std::int32_t Settings::GetInt(std::string_view key, std::int32_t fallback) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return fallback;
+namespace {
+
+template <class Map>
+std::int32_t IntIn(const Map& values, std::string_view key, std::int32_t fallback) {
+  auto it = values.find(key);
+  if (it == values.end()) return fallback;
   const auto* v = std::get_if<std::int32_t>(&it->second);
   return v ? *v : fallback;
+}
+
+}  // namespace
+
+std::int32_t Settings::GetInt(std::string_view key, std::int32_t fallback) const {
+  return IntIn(values_, key, fallback);
+}
+
+std::int32_t Settings::GetStoredInt(std::string_view key, std::int32_t fallback) {
+  CollectBackground(true);
+  return IntIn(stored_, key, fallback);
 }
 
 std::string Settings::GetString(std::string_view key, std::string_view fallback) const {
@@ -131,7 +146,10 @@ void Settings::CollectBackground(bool wait) {
   while (wait && !job->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (!job->IsDone()) return;
   background_.reset();
-  if (job->Ok()) return;
+  if (job->Ok()) {
+    stored_ = std::move(backgroundValues_);
+    return;
+  }
   LogError("settings save failed " + path_ + " (" + job->Error() + ")");
   dirty_ = true;
 }
@@ -151,6 +169,7 @@ bool Settings::Save() {
     return false;
   }
   dirty_ = false;
+  stored_ = values_;
   return true;
 }
 
@@ -165,6 +184,7 @@ bool Settings::SaveInBackground(FileWriter* writer) {
   std::filesystem::create_directories(folder_, ec);
   // Writes run in the order queued, so the newest store is the one left on disk.
   background_ = writer->Write(path_, Serialise());
+  backgroundValues_ = values_;
   dirty_ = false;
   return true;
 }

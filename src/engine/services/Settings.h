@@ -31,6 +31,9 @@ class Settings {
   // Strings must be valid UTF-8 (the file is JSON); others are refused with a log line.
   bool SetString(std::string_view key, std::string_view value);
   bool Has(std::string_view key) const;
+  // What the file holds as far as this store knows: the value loaded or last saved, before
+  // writes that are still pending or whose save failed. Waits for a background write.
+  std::int32_t GetStoredInt(std::string_view key, std::int32_t fallback);
   void Delete(std::string_view key);
 
   // Writes the whole store now. false (one log line) on failure; the writes stay pending.
@@ -59,6 +62,8 @@ class Settings {
   std::string folder_;
   std::string path_;
   std::map<std::string, Value, std::less<>> values_;
+  std::map<std::string, Value, std::less<>> stored_;      // as loaded or last saved
+  std::map<std::string, Value, std::less<>> backgroundValues_;  // what the write under way holds
   bool dirty_ = false;
   // Set when a damaged file could not be moved away: saving would destroy the only copy.
   bool saveBlocked_ = false;
