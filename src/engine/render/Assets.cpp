@@ -85,17 +85,15 @@ Sprite Assets::LoadSprite(const std::string& relative, Vector2 pivot, float ppu)
   auto& cache = SizeCache();
   auto it = cache.find(path);
   if (it == cache.end()) {
+    // Without a context only the size matters: the checked header gives it, nothing is
+    // decoded (the headless build has no image decoder).
     Size size{64, 64};  // the placeholder's size
     std::string bytes, error;
     ImageHeader header;
-    SDL_Surface* surf = nullptr;
-    if (ImageFile::Read(path, bytes, header, error)) surf = ImageFile::Decode(bytes, header, error);
-    if (surf) {
-      size = {surf->w, surf->h};
-      SDL_FreeSurface(surf);
-    } else {
+    if (ImageFile::Read(path, bytes, header, error))
+      size = {header.width, header.height};
+    else
       LogWarning("sprite: cannot load " + path + " (" + error + ")");
-    }
     it = cache.emplace(path, size).first;
   }
   s.rect = Rect{0, 0, static_cast<float>(it->second.w), static_cast<float>(it->second.h)};
