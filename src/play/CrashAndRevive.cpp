@@ -71,8 +71,8 @@ void CrashAndRevive::RunAnswer(ArrowController& arrow) {
 bool CrashAndRevive::IsAdsReady() {
   if (g_standInAdsReady) return *g_standInAdsReady;
   if (const vrel::AppInfo* info = vrel::AppInfo::Get(); info && info->no_use_ads) return true;
-  vrel::AdsManager* ads = vrel::AdsManager::GetInstance();
-  return ads->IsVedioReady() || ads->IsFullReady();
+  // The watch button asks the same, so an offer made is an offer that shows an advert.
+  return vrel::AdsManager::GetInstance()->CanShowVedioAds();
 }
 
 void CrashAndRevive::OnCrash(ArrowController& arrow) {

@@ -33,7 +33,8 @@ class CrashAndRevive {
   static constexpr float kReplayMove = 2.2f;
   static constexpr float kReplayWait = 2.0f;
 
-  // Adverts switched off, or a rewarded video or an interstitial ready.
+  // Adverts switched off, or an advert that Watch would show now (a video past its
+  // interval, or an interstitial).
   static bool IsAdsReady();
   // A replay stands in for the screens: adverts ready or not as its record says, and the
   // offer left open for Answer instead of shown. None: the screens answer.

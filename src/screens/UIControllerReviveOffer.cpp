@@ -74,8 +74,8 @@ void UIController::OnWatchAds() {
   vrel::AdsManager* ads = vrel::AdsManager::GetInstance();
   const vrel::AppInfo* info = vrel::AppInfo::Get();
   const bool adsOff = info && info->no_use_ads;
-  const bool video = !adsOff && ads->IsVedioReady() && ads->CanShowVedioAds();
-  if (!adsOff && !video && !ads->IsFullReady()) {
+  // The offer was made on this same test; it can only fail here if the advert went since.
+  if (!adsOff && !ads->CanShowVedioAds()) {
     // Nothing can be shown: say so and let the count run out, rather than freeze the offer.
     engine::LogWarning("revive offer: no advert ready");
     vrel::Utilities::ShowToast(vrel::Helper::Lanugage(kNoVideoZh, kNoVideoEn));
@@ -91,8 +91,7 @@ void UIController::OnWatchAds() {
       },
       this);
   if (adsOff) ads->OnAdsClose();
-  else if (video) ads->ShowVedioAds();
-  else ads->ShowFullAds();
+  else ads->ShowVedioAds();  // a video past its interval, else the interstitial
 }
 
 void UIController::OnAdsClosed() {

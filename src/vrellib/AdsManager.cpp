@@ -1,5 +1,6 @@
 #include "vrellib/AdsManager.h"
 
+#include <string>
 #include <utility>
 
 #include "engine/services/HostPlatform.h"
@@ -66,10 +67,21 @@ void AdsManager::LoadAds() {
   interstitial = std::make_unique<engine::InterstitialAd>(GetFullId());
   requestFullAds = engine::AdRequest::Builder().AddTestDevice(android_device_id).Build();
   std::weak_ptr<int> life = life_;
-  interstitial->OnAdLoaded.Add([] { engine::Log("HandleInterstitialLoaded event received."); });
-  // Not retried: the next request follows the next show, and a show needs a loaded advert.
-  interstitial->OnAdFailedToLoad.Add([](const std::string& message) {
+  const uint32_t generation = ++loadGeneration_;
+  interstitial->OnAdLoaded.Add([this, life, generation] {
+    engine::Log("HandleInterstitialLoaded event received.");
+    if (!life.expired() && generation == loadGeneration_) failuresInARow_ = 0;
+  });
+  // Asked again later: otherwise one failure leaves the game without interstitials (and
+  // so with far fewer revives) until it restarts, as the next request follows a show.
+  interstitial->OnAdFailedToLoad.Add([this, life, generation](const std::string& message) {
     engine::Log("HandleInterstitialFailedToLoad event received with message: " + message);
+    if (life.expired() || generation != loadGeneration_) return;
+    const float delay = RetryDelaySeconds(++failuresInARow_);
+    engine::Log("AdsManager: interstitial asked for again in " + std::to_string(static_cast<int>(delay)) + " s");
+    Helper::DelayCall(delay, [this, life, generation] {
+      if (!life.expired() && generation == loadGeneration_) LoadAds();
+    });
   });
   interstitial->OnAdClosed.Add([this, life] {
     engine::Log("HandInterstitialClosed event");
@@ -78,6 +90,12 @@ void AdsManager::LoadAds() {
     });
   });
   interstitial->LoadAd(*requestFullAds);
+}
+
+float AdsManager::RetryDelaySeconds(int failuresInARow) {
+  float delay = kFirstRetrySeconds;
+  for (int i = 1; i < failuresInARow && delay < kLongestRetrySeconds; ++i) delay *= 2;
+  return delay < kLongestRetrySeconds ? delay : kLongestRetrySeconds;
 }
 
 bool AdsManager::IsFullReady() const {

@@ -33,6 +33,10 @@ class AdsManager : public NormalSingleton<AdsManager> {
   static constexpr const char* kBuiltInIosFullId = "orbit-interstitial-ios";
   static constexpr const char* kBuiltInTestDeviceId = "orbit-test-device";
   static constexpr float kCloseDelaySeconds = 0.2f;
+  // A failed interstitial is asked for again after 30 s, doubling up to 5 min.
+  static constexpr float kFirstRetrySeconds = 30;
+  static constexpr float kLongestRetrySeconds = 300;
+  static float RetryDelaySeconds(int failuresInARow);
 
   std::string ios_video_ads_id = kBuiltInIosVideoId;
   std::string android_video_ads_id = kBuiltInAndroidVideoId;
@@ -59,7 +63,8 @@ class AdsManager : public NormalSingleton<AdsManager> {
   bool IsVedioReady() const;
   void ShowVedioAds();
   // Whether ShowVedioAds would put an advert up now: a ready video past the interval, or
-  // else a loaded interstitial. False when adverts are off.
+  // else a loaded interstitial. False when adverts are off. The revive offer is made and
+  // honoured on this one test, so an offer never ends in "no video".
   bool CanShowVedioAds() const;
   // This engine has no editor, so the editor's "always ready" never applies.
   bool IsReady() const;
@@ -83,6 +88,10 @@ class AdsManager : public NormalSingleton<AdsManager> {
   int32_t ads_times = 0;
   int32_t vedio_time_length = 300;
   int64_t last_show_vedio_timestamp = 0;
+  // Failed interstitial loads since the last one that filled; sets the retry's delay.
+  int failuresInARow_ = 0;
+  // Bumped by every LoadAds, so a retry or a failure of a replaced interstitial is ignored.
+  uint32_t loadGeneration_ = 0;
   // Tells "no video yet" from a video started at second 0, so the first is never held back.
   bool vedioShown_ = false;
   // Notifications of dropped interstitials still arrive; they find this gone after a reset.

@@ -22,6 +22,7 @@
 #include "play/ReviveRun.h"
 #include "play/SpikeController.h"
 #include "scenes/ScriptedFlight.h"
+#include "engine/services/ads/InterstitialAd.h"
 #include "vrellib/AdsManager.h"
 
 using engine::Vector2;
@@ -113,12 +114,27 @@ TEST(CrashAndRevive, WithNoReviveToOfferTheGameEndsTwoSecondsLaterWithoutAWipe) 
     const char* what;
     engine::AdsMode mode;
     int reliveTime;
+    bool videoHeldBack = false;  // a video just watched, so Watch could show no other
   };
   for (const Case& c : {Case{"revive already used", engine::AdsMode::AlwaysFill, 1},
-                        Case{"no advert ready", engine::AdsMode::NoFill, 0}}) {
+                        Case{"no advert ready", engine::AdsMode::NoFill, 0},
+                        Case{"video ready but inside its interval, no interstitial", engine::AdsMode::AlwaysFill, 0,
+                             true}}) {
     SCOPED_TRACE(c.what);
     ReviveRun run{ReviveSetup{.mode = c.mode}};
     run.arrow().relive_time = c.reliveTime;
+    if (c.videoHeldBack) {
+      vrel::AdsManager* ads = vrel::AdsManager::GetInstance();
+      ads->ShowVedioAds();
+      ASSERT_TRUE(run.adverts().IsShowingVideo());
+      run.Run(ReviveRun::kVideoLength + 0.1f);
+      run.TapAdvertClose();
+      run.Run(ReviveRun::kFillDelay * 2);
+      ads->interstitial->Destroy();
+      ASSERT_TRUE(ads->IsVedioReady());
+      ASSERT_FALSE(ads->IsFullReady());
+      ads->OnAdsCloseEvent.Clear();
+    }
     // Something left on the close event from earlier must not survive the end of the game.
     vrel::AdsManager::GetInstance()->OnAdsCloseEvent.Add([] {});
     std::vector<Game> states;

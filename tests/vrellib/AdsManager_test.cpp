@@ -162,24 +162,53 @@ TEST(AdsManagerFacade, IntervalCountsFromTheLastVideoNotFromTheFallback) {
   EXPECT_TRUE(run.adverts().IsShowingVideo()) << "300 s after the first video";
 }
 
-TEST(AdsManagerFacade, FailedInterstitialLoadIsLoggedAndNotRetried) {
+TEST(AdsManagerFacade, FailedInterstitialIsAskedForAgainAfter30SecondsDoublingUpTo5Minutes) {
+  EXPECT_EQ(vrel::AdsManager::RetryDelaySeconds(1), 30);
+  EXPECT_EQ(vrel::AdsManager::RetryDelaySeconds(2), 60);
+  EXPECT_EQ(vrel::AdsManager::RetryDelaySeconds(4), 240);
+  EXPECT_EQ(vrel::AdsManager::RetryDelaySeconds(5), 300);
+  EXPECT_EQ(vrel::AdsManager::RetryDelaySeconds(40), 300);
+
   LogCapture log;
   AdsRun run(AdsRun::kAppInfo, AdsMode::Fail);
   vrel::AdsManager& ads = run.Ads();
   run.CountCloses();
-  run.h.RunSeconds(10);
   EXPECT_TRUE(log.Contains(std::string("HandleInterstitialFailedToLoad event received with message: ") +
                            engine::HouseAdverts::kNetworkErrorMessage))
       << log.Text();
   EXPECT_FALSE(ads.IsFullReady());
-  // The first video is let through and fails; the second falls back to no interstitial.
-  ads.ShowVedioAds();
-  ads.ShowVedioAds();
-  ads.Show();
-  run.h.RunSeconds(10);
-  EXPECT_EQ(Occurrences(log.Text(), "ads: interstitial request"), 1) << log.Text();
+  const auto requests = [&] { return Occurrences(log.Text(), "ads: interstitial request"); };
+  EXPECT_EQ(requests(), 1);
+  // Failures at 1 s, then retries at 31 s (fails at 32) and 92 s (fails at 93).
+  run.h.RunSeconds(29);
+  EXPECT_EQ(requests(), 1) << "not before 30 s";
+  run.h.RunSeconds(2);
+  EXPECT_EQ(requests(), 2);
+  run.h.RunSeconds(59);
+  EXPECT_EQ(requests(), 2) << "the second wait is 60 s";
+  run.h.RunSeconds(2);
+  EXPECT_EQ(requests(), 3);
   EXPECT_EQ(run.closes, 0);
+
+  // The network is back: the next retry (120 s after the last failure) fills, and the
+  // waits start again from 30 s.
+  run.Configure(AdsMode::AlwaysFill);
+  run.h.RunSeconds(123);
+  EXPECT_EQ(requests(), 4);
+  EXPECT_TRUE(ads.IsFullReady());
+  EXPECT_TRUE(ads.CanShowVedioAds());
+  run.h.RunSeconds(400);
+  EXPECT_EQ(requests(), 4) << "a loaded interstitial is not asked for again";
   EXPECT_FALSE(run.adverts().IsShowing());
+}
+
+TEST(AdsManagerFacade, AFailureOfAReplacedInterstitialStartsNoRetry) {
+  LogCapture log;
+  AdsRun run(AdsRun::kAppInfo, AdsMode::Fail);
+  vrel::AdsManager& ads = run.Ads(false);
+  ads.LoadAds();  // replaces the first before its answer; both fail
+  run.h.RunSeconds(AdsRun::kDelay + 0.1f);
+  EXPECT_EQ(Occurrences(log.Text(), "interstitial asked for again in 30 s"), 1) << log.Text();
 }
 
 TEST(AdsManagerFacade, WithAdvertsOffNothingLoadsAndEveryShowClosesAtOnce) {
