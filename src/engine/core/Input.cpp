@@ -18,6 +18,9 @@ struct FingerSlot {
   SDL_FingerID sdlId = 0;
   Touch touch;
   bool live = false;
+  // Down and up came in one frame: the frame shows Began and the next one Ended, so the
+  // UI sees a press and then its release, as it does for a slower tap.
+  bool upPending = false;
   uint64_t downOrder = 0;  // which down came first, for taking the oldest slot
 };
 
@@ -76,9 +79,10 @@ SDL_Event KeyEvent(SDL_Keycode k, bool down) {
   return e;
 }
 
+// A lifted finger (up seen, or due next frame) is not found: its id's next down is a new touch.
 FingerSlot* FindFinger(SDL_FingerID id) {
   for (auto& f : g.fingers)
-    if (f.live && f.sdlId == id) return &f;
+    if (f.live && f.sdlId == id && !f.upPending && f.touch.phase != TouchPhase::Ended) return &f;
   return nullptr;
 }
 // The lowest free slot, whose index is the finger id; the oldest finger's when all are taken.
@@ -162,7 +166,10 @@ void Input::BeginFrame() {
   for (auto& f : g.fingers) {
     if (!f.live) continue;
     if (f.touch.phase == TouchPhase::Ended || f.touch.phase == TouchPhase::Canceled) f.live = false;
-    else if (f.touch.phase == TouchPhase::Began || f.touch.phase == TouchPhase::Moved) f.touch.phase = TouchPhase::Stationary;
+    else if (f.upPending) {
+      f.upPending = false;
+      f.touch.phase = TouchPhase::Ended;
+    } else if (f.touch.phase == TouchPhase::Began || f.touch.phase == TouchPhase::Moved) f.touch.phase = TouchPhase::Stationary;
   }
   // Due events are handled in order; the rest move up, a frame closer. No allocation.
   size_t kept = 0;
@@ -211,13 +218,15 @@ void Input::HandleEvent(const SDL_Event& e) {
           slot->touch.fingerId = static_cast<int>(slot - g.fingers.data());
         }
         slot->live = true;
+        slot->upPending = false;
         slot->downOrder = ++g.downs;
         slot->sdlId = e.tfinger.fingerId;
         slot->touch.phase = TouchPhase::Began;
         slot->touch.position = p;
       } else if (slot) {
         slot->touch.position = p;
-        slot->touch.phase = e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+        if (e.type == SDL_FINGERUP && slot->touch.phase == TouchPhase::Began) slot->upPending = true;
+        else slot->touch.phase = e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
       }
       break;
     }

@@ -78,6 +78,7 @@ TEST_F(InputTest, ANewDownOfAHeldIdStartsItsSlotOverAndIdsAreTheLowestFree) {
   EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
   Finger(7, false);
+  Input::BeginFrame();  // lifted in its down frame: Ended shows now
   Input::BeginFrame();
   Finger(9, true);  // the lowest free id again
   EXPECT_EQ(Input::touchCount(), 2);
@@ -133,3 +134,34 @@ TEST_F(InputTest, InjectedTapsAfterTouchesAllCount) {
   EXPECT_EQ(Input::touchCount(), 1);
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
 }
+
+namespace {
+
+// Down and up in one frame read as a press that frame and its release the next; a second
+// down of the same finger in that frame is a touch of its own.
+TEST_F(InputTest, AFingerUpInItsDownFrameEndsOneFrameLater) {
+  Input::BeginFrame();
+  Finger(5, true);
+  Finger(5, false);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  Input::BeginFrame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  Input::BeginFrame();
+  EXPECT_EQ(Input::touchCount(), 0);
+
+  Finger(5, true);
+  Finger(5, false);
+  Finger(5, true);
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+  Input::BeginFrame();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Stationary);
+  Finger(5, false);
+  EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended) << "a finger held a frame lifts at once";
+}
+
+}  // namespace

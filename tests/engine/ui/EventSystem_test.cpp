@@ -190,6 +190,31 @@ TEST_F(EventSystemTest, TouchesClickPerFingerAndReportOverUiPerFinger) {
   EXPECT_EQ(clicks.size(), 1u);
 }
 
+// A brisk tap on a slow frame: the finger's down and up are handled in the same frame.
+TEST_F(EventSystemTest, DownAndUpInOneFrameIsAClick) {
+  struct Case {
+    const char* what;
+    bool finger, mouseCopy;
+    int taps;  // one tap a frame, each down and up together
+  };
+  for (const Case& c : {Case{"finger", true, false, 1}, Case{"finger with its mouse copy", true, true, 1},
+                        Case{"mouse", false, true, 1}, Case{"finger, twice in two frames", true, false, 2}}) {
+    SCOPED_TRACE(c.what);
+    clicks.clear();
+    for (int i = 0; i < c.taps; ++i) {
+      if (c.finger) Input::InjectTouch(3, kOnButton, true);
+      if (c.mouseCopy) Input::InjectPointerDown(kOnButton);
+      if (c.finger) Input::InjectTouch(3, kOnButton, false);
+      if (c.mouseCopy) Input::InjectPointerUp(kOnButton);
+      h.Step();
+    }
+    h.RunFrames(2);
+    EXPECT_EQ(clicks.size(), static_cast<size_t>(c.taps));
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_EQ(Input::touchCount(), 0) << "the lifted finger is gone";
+  }
+}
+
 TEST_F(EventSystemTest, ListenerThatThrowsIsLoggedAndTheButtonKeepsWorking) {
   button->onClick.AddListener([] { throw std::runtime_error("boom"); });
   LogCapture log;
