@@ -257,6 +257,9 @@ bool Engine::LoadScene(std::string_view name) {
 void Engine::AddSystem(EngineSystem* s) {
   if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
 }
+bool Engine::PointerTakenByOverlay() const {
+  return std::any_of(systems_.begin(), systems_.end(), [](const EngineSystem* s) { return s->TakesPointer(); });
+}
 void Engine::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
 
 void Engine::Invoke(Component* c, std::string_view method, float delay, float repeat) {

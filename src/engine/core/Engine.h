@@ -89,6 +89,8 @@ class Engine {
 
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
+  // Whether a system's overlay takes this frame's pointer (EngineSystem::TakesPointer).
+  bool PointerTakenByOverlay() const;
   // The engine's own instance of a system, made on first use (constructed with the
   // engine) and kept until the engine goes, after every object.
   template <class T>

@@ -13,6 +13,9 @@ class EngineSystem {
   virtual void EndOfFrame() {}              // frame step 9, after end-of-frame routines
   virtual void Present() {}                 // frame step 9, last
   virtual void SceneUnloading() {}          // before the old scene's objects go
+  // An overlay up over everything (an advert card) that handles the pointer itself: the
+  // UI beneath sees none of its presses, including the one that takes the overlay down.
+  virtual bool TakesPointer() const { return false; }
 };
 
 }  // namespace engine

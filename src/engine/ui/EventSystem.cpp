@@ -123,6 +123,12 @@ void EventSystem::Process() {
   events_.clear();
   modal_ = DialogUp();
   if (modal_) ReleaseAll();  // a dialog took over: nothing pressed before it may click
+  // An advert card answers its own taps; its close must not also press what lies beneath.
+  covered_ = engine_.PointerTakenByOverlay();
+  if (covered_) {
+    ReleaseAll();
+    return;
+  }
 
   int touches = Input::touchCount();
   for (int i = 0; i < touches; ++i) {
@@ -166,14 +172,14 @@ const std::vector<PointerEvent>& EventSystem::FrameEvents() {
 
 bool EventSystem::IsPointerOverGameObject() {
   Process();
-  return DialogUp() || Raycast(Input::mousePosition()) != nullptr;
+  return DialogUp() || covered_ || Raycast(Input::mousePosition()) != nullptr;
 }
 
 bool EventSystem::IsPointerOverGameObject(int fingerId) {
   Process();
   for (int i = 0, n = Input::touchCount(); i < n; ++i) {
     Touch t = Input::GetTouch(i);
-    if (t.fingerId == fingerId) return DialogUp() || Raycast(t.position) != nullptr;
+    if (t.fingerId == fingerId) return DialogUp() || covered_ || Raycast(t.position) != nullptr;
   }
   return false;
 }

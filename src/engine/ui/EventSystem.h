@@ -4,7 +4,8 @@
 // first question of a frame (game code asks "is the pointer over UI" in its frame step, so
 // the answer already knows this frame's press) or, if nobody asks, just before routines.
 // Clicks run just before routines (frame step 6) of the release frame, never inside a
-// question. While a dialog is up it takes every pointer and the back key.
+// question. While a dialog is up it takes every pointer and the back key; while an overlay
+// system takes the pointer (an advert card) the UI sees no pointer at all.
 // Touches win over the mouse: while any finger is down, mouse buttons are ignored (phones
 // send a copy of each touch as a mouse event).
 #include <cstdint>
@@ -88,6 +89,7 @@ class EventSystem : public EngineSystem {
   uint64_t nextSequence_ = 0;
   uint64_t processedFrame_ = UINT64_MAX;
   bool modal_ = false;
+  bool covered_ = false;  // an overlay system takes this frame's pointer
   std::vector<PointerState> pointers_;
   std::vector<PointerEvent> events_;
   std::vector<Ref<Selectable>> clicks_;

@@ -61,6 +61,7 @@ class HouseAdverts : public EngineSystem {
   bool IsShowing() const;
   bool IsShowingVideo() const;
   bool BlocksInput() const;
+  bool TakesPointer() const override { return BlocksInput(); }
 
   // The card's controls in screen pixels (origin bottom-left), for tests and the bot.
   Rect CloseButtonRect() const;
