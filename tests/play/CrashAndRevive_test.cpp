@@ -258,9 +258,14 @@ TEST(CrashAndRevive, AnAdvertThatNeverClosesLeavesTheOfferWaitingForItsCloseButt
     EXPECT_EQ(run.arrow().ArrowState(), ArrowState::DEAD);
 
     run.Press("contain/btn_close");
+    if (run.adverts().IsShowing()) {
+      // The card covers the screen and takes every tap: the offer beneath is not pressed.
+      EXPECT_TRUE(run.OfferShown());
+      EXPECT_NE(run.GameState(), Game::Failed);
+      continue;
+    }
     EXPECT_FALSE(run.OfferShown());
     EXPECT_EQ(run.GameState(), Game::Failed);
-    if (run.adverts().IsShowing()) run.TapAdvertClose();
     run.Run(1);
     EXPECT_EQ(run.arrow().relive_time, 0) << "an advert closed after a decline revives nothing";
     EXPECT_EQ(run.arrow().ArrowState(), ArrowState::DEAD);
