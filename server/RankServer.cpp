@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -14,18 +15,8 @@ namespace orbit::server {
 
 namespace {
 
-void Refuse(httplib::Response& response, int status, const std::string& reason) {
-  response.status = status;
-  response.set_content(reason + "\n", "text/plain; charset=utf-8");
-}
-
-void MethodNotAllowed(httplib::Response& response, const char* allowed) {
-  response.set_header("Allow", allowed);
-  Refuse(response, 405, "method not allowed");
-}
-
-bool IsFormBody(const httplib::Request& request) {
-  std::string type = request.get_header_value("Content-Type");
+bool IsFormBody(const HttpRequest& request) {
+  std::string_view type = request.Header("Content-Type");
   constexpr std::string_view FORM = "application/x-www-form-urlencoded";
   if (type.size() < FORM.size()) return false;
   for (std::size_t i = 0; i < FORM.size(); ++i) {
@@ -69,94 +60,172 @@ std::string Escaped(const std::string& path) {
 
 }  // namespace
 
+// The seam's transport until the event-driven one replaces it: every request goes to Handle.
+class HttplibTransport {
+ public:
+  explicit HttplibTransport(RankServer& rank, int threads) {
+    http_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    http_.set_payload_max_length(MAX_UPLOAD_BODY);
+    // Headers and body go out in separate writes: without this Nagle holds the body for an ACK.
+    http_.set_tcp_nodelay(true);
+    http_.set_keep_alive_max_count(10000);
+    http_.set_keep_alive_timeout(5);
+    http_.set_read_timeout(5, 0);
+    http_.set_write_timeout(5, 0);
+    auto answer = [&rank](const httplib::Request& rq, std::string body, httplib::Response& rs) {
+      HttpRequest request;
+      request.method = rq.method;
+      request.target = rq.target;
+      request.SplitTarget();
+      for (const auto& [name, value] : rq.headers) request.headers.emplace_back(name, value);
+      request.body = std::move(body);
+      request.remoteAddress = rq.remote_addr;
+      HttpResponse response = rank.Handle(request);
+      rs.status = response.status;
+      for (const auto& [name, value] : response.headers) rs.set_header(name.c_str(), value);
+      if (response.close) rs.set_header("Connection", "close");
+      rs.set_content(std::move(response.body), response.contentType.c_str());
+    };
+    httplib::Server::HandlerWithContentReader reading = [&rank, answer](const httplib::Request& rq, httplib::Response& rs,
+                                                                        const httplib::ContentReader& reader) {
+      HttpRequest head;
+      head.target = rq.target;
+      head.SplitTarget();
+      std::size_t limit = rank.BodyLimit(rq.method, head.path);
+      std::string body;
+      bool tooLarge = rq.get_header_value<uint64_t>("Content-Length") > limit;
+      if (!tooLarge) {
+        reader([&](const char* data, std::size_t size) {
+          if (body.size() + size > limit) {
+            tooLarge = true;
+            return false;
+          }
+          body.append(data, size);
+          return true;
+        });
+      }
+      if (tooLarge) {
+        HttpResponse response;
+        RankServer::Refuse(response, 413, "body too large");
+        head.method = rq.method;
+        head.remoteAddress = rq.remote_addr;
+        rank.LogRejected(head, response);
+        rs.status = 413;
+        rs.set_header("Connection", "close");
+        rs.set_content(response.body, response.contentType.c_str());
+        return;
+      }
+      answer(rq, std::move(body), rs);
+    };
+    httplib::Server::Handler plain = [answer](const httplib::Request& rq, httplib::Response& rs) {
+      answer(rq, rq.body, rs);
+    };
+    const std::string any = ".*";
+    http_.Get(any, plain);
+    http_.Post(any, reading);
+    http_.Put(any, reading);
+    http_.Patch(any, reading);
+    http_.Delete(any, plain);
+    http_.Options(any, plain);
+    http_.set_error_handler([&rank](const httplib::Request& rq, httplib::Response& rs) {
+      if (!rs.body.empty()) return;
+      int status = rs.status;
+      HttpResponse response;
+      RankServer::Refuse(response, status, status == 404 ? "not found" : status == 413 ? "body too large" : "bad request");
+      HttpRequest head;
+      head.method = rq.method;
+      head.target = rq.target;
+      head.remoteAddress = rq.remote_addr;
+      rank.LogRejected(head, response);
+      rs.set_content(response.body, response.contentType.c_str());
+    });
+  }
+
+  httplib::Server http_;
+};
+
 RankServer::RankServer(RankStore& store, RankServerSettings settings)
     : store_(store),
       settings_(std::move(settings)),
       uploadLimit_(settings_.uploadsPerSecond),
       cache_(settings_.cacheTime, LIST_SIZE),
-      http_(std::make_unique<httplib::Server>()) {
+      statusLimit_(settings_.uploadsPerSecond) {
   if (settings_.staticDir) staticFiles_.emplace(*settings_.staticDir);
-
-  int threads = std::max(1, settings_.threads);
-  http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  http_->set_payload_max_length(MAX_UPLOAD_BODY);
-  // Headers and body go out in separate writes: without this Nagle holds the body for an ACK.
-  http_->set_tcp_nodelay(true);
-  http_->set_keep_alive_max_count(10000);
-  http_->set_keep_alive_timeout(5);
-  http_->set_read_timeout(5, 0);
-  http_->set_write_timeout(5, 0);
-
-  const std::string upload = R"(/Rank/Slate042/slate042\.php)";
-  const std::string query = R"(/Rank/Slate042/get_rank_slate042\.php)";
-  // Read by the handler: the library's own reading caps a form body far below a proof.
-  http_->Post(upload, [this](const httplib::Request& rq, httplib::Response& rs, const httplib::ContentReader& reader) {
-    // Refused on its stated length, unread: a flood of bytes costs nothing but the connection.
-    if (rq.get_header_value<uint64_t>("Content-Length") > MAX_UPLOAD_BODY) {
-      rs.set_header("Connection", "close");
-      return Refuse(rs, 413, "body too large");
-    }
-    std::string body;
-    bool tooLarge = false;
-    reader([&](const char* data, std::size_t size) {
-      if (body.size() + size > MAX_UPLOAD_BODY) {
-        tooLarge = true;
-        return false;
-      }
-      body.append(data, size);
-      return true;
-    });
-    if (tooLarge) return Refuse(rs, 413, "body too large");
-    Upload(rq, body, rs);
-  });
-  http_->Get(query, [this](const httplib::Request& rq, httplib::Response& rs) { Query(rq, rs); });
-  http_->Get(R"(/Rank/Slate042/uploads)",
-             [this](const httplib::Request& rq, httplib::Response& rs) { UploadList(rq, rs); });
-  httplib::Server::Handler onlyPost = [](const httplib::Request&, httplib::Response& rs) {
-    MethodNotAllowed(rs, "POST");
+  routes_ = {
+      {UPLOAD_PATH, false, "POST", &RankServer::Upload, MAX_UPLOAD_BODY},
+      {QUERY_PATH, false, "GET", &RankServer::Query, 0},
+      {UPLOADS_PATH, false, "GET", &RankServer::UploadList, 0},
   };
-  httplib::Server::Handler onlyGet = [](const httplib::Request&, httplib::Response& rs) {
-    MethodNotAllowed(rs, "GET, HEAD");
-  };
-  http_->Get(upload, onlyPost);
-  http_->Post(query, onlyGet);
-  for (const auto& [path, handler] : {std::pair{upload, onlyPost}, std::pair{query, onlyGet}}) {
-    http_->Put(path, handler);
-    http_->Patch(path, handler);
-    http_->Delete(path, handler);
-    http_->Options(path, handler);
-  }
-  if (staticFiles_) {
-    http_->Get(R"(/moregame/.*)", [this](const httplib::Request& rq, httplib::Response& rs) { Static(rq, rs); });
-  }
-
-  http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
-    if (response.body.empty()) {
-      int status = response.status;
-      Refuse(response, status, status == 404 ? "not found" : status == 413 ? "body too large" : "bad request");
-    }
-  });
-  http_->set_logger([this](const httplib::Request& rq, const httplib::Response& rs) {
-    if (rs.status >= 400) LogRejected(rq, rs);
-  });
+  if (staticFiles_) routes_.push_back({StaticFiles::PREFIX, true, "GET", &RankServer::Static, 0});
+  http_ = std::make_unique<HttplibTransport>(*this, std::max(1, settings_.threads));
 }
 
 RankServer::~RankServer() = default;
 
 int RankServer::Bind(const std::string& host, int port) {
-  if (port == 0) return http_->bind_to_any_port(host.c_str());
-  return http_->bind_to_port(host.c_str(), port) ? port : -1;
+  if (port == 0) return http_->http_.bind_to_any_port(host.c_str());
+  return http_->http_.bind_to_port(host.c_str(), port) ? port : -1;
 }
 
-bool RankServer::Run() { return http_->listen_after_bind(); }
+bool RankServer::Run() { return http_->http_.listen_after_bind(); }
 
-void RankServer::Stop() { http_->stop(); }
+void RankServer::Stop() { http_->http_.stop(); }
 
-void RankServer::Upload(const httplib::Request& request, const std::string& body, httplib::Response& response) {
+void RankServer::Refuse(HttpResponse& response, int status, const std::string& reason) {
+  response.status = status;
+  response.SetContent(reason + "\n", "text/plain; charset=utf-8");
+}
+
+const RankServer::Route* RankServer::Find(std::string_view method, std::string_view path, std::string* allowed) const {
+  std::string_view asked = method == "HEAD" ? std::string_view("GET") : method;
+  const Route* found = nullptr;
+  for (const Route& route : routes_) {
+    bool matches = route.prefix ? path.starts_with(route.path) : path == route.path;
+    if (!matches) continue;
+    if (route.method == asked) return &route;
+    found = &route;
+    if (allowed) {
+      if (!allowed->empty()) *allowed += ", ";
+      *allowed += route.method == "GET" ? "GET, HEAD" : std::string(route.method);
+    }
+  }
+  return found;
+}
+
+std::size_t RankServer::BodyLimit(std::string_view method, std::string_view path) const {
+  const Route* route = Find(method, path, nullptr);
+  std::string_view asked = method == "HEAD" ? std::string_view("GET") : method;
+  // Any request may carry a small body (read and dropped where the route takes none), so a
+  // wrong method or path is answered with its own status.
+  return std::max(route && route->method == asked ? route->maxBody : 0, RankLimits::MAX_BODY);
+}
+
+HttpResponse RankServer::Handle(const HttpRequest& request) {
+  HttpResponse response;
+  static constexpr std::string_view KNOWN[] = {"GET", "HEAD", "POST", "PUT", "DELETE", "PATCH", "OPTIONS"};
+  std::string allowed;
+  const Route* route = Find(request.method, request.path, &allowed);
+  std::string_view asked = request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method);
+  if (std::find(std::begin(KNOWN), std::end(KNOWN), request.method) == std::end(KNOWN)) {
+    Refuse(response, 400, "bad request");
+  } else if (!route) {
+    Refuse(response, 404, "not found");
+  } else if (route->method != asked) {
+    response.SetHeader("Allow", allowed);
+    Refuse(response, 405, "method not allowed");
+  } else {
+    (this->*route->handler)(request, response);
+  }
+  if (response.status >= 400) LogRejected(request, response);
+  return response;
+}
+
+void RankServer::Upload(const HttpRequest& request, HttpResponse& response) {
+  const std::string& body = request.body;
   if (request.target.find('?') != std::string::npos) return Refuse(response, 400, "query string on an upload");
   if (!IsFormBody(request)) return Refuse(response, 415, "body is not a form");
   if (FieldsLength(body) > RankLimits::MAX_BODY) return Refuse(response, 413, "body too large");
-  if (!uploadLimit_.Allow(request.remote_addr)) return Refuse(response, 429, "too many uploads");
+  if (!uploadLimit_.Allow(request.remoteAddress)) return Refuse(response, 429, "too many uploads");
   std::string proof;
   bool hasProof = false;
   auto parsed = ParseUpload(body, &proof, &hasProof);
@@ -168,10 +237,10 @@ void RankServer::Upload(const httplib::Request& request, const std::string& body
   }
 }
 
-void RankServer::Keep(const Submission& submission, const std::string* proofText, httplib::Response& response) {
+void RankServer::Keep(const Submission& submission, const std::string* proofText, HttpResponse& response) {
   if (!proofText) {
     if (store_.Submit(submission) && !settings_.verifiedOnly) cache_.OnStored(submission.level, submission.score);
-    response.set_content("ok\n", "text/plain; charset=utf-8");
+    response.SetContent("ok\n", "text/plain; charset=utf-8");
     return;
   }
   std::optional<std::string> record = DecodeBase64Url(*proofText);
@@ -180,14 +249,14 @@ void RankServer::Keep(const Submission& submission, const std::string* proofText
   if (std::string why = RefusalBeforeReplay(submission, *record); !why.empty()) {
     std::int64_t upload = store_.SubmitRejected(submission, why);
     LogLine("upload " + std::to_string(upload) + " of " + submission.id + " rejected: " + why);
-    response.set_content("rejected " + std::to_string(upload) + ": " + why + "\n", "text/plain; charset=utf-8");
+    response.SetContent("rejected " + std::to_string(upload) + ": " + why + "\n", "text/plain; charset=utf-8");
     return;
   }
   if (pool_ && !pool_->HasRoom(record->size())) return Refuse(response, 503, "too many replays waiting");
   std::int64_t upload = store_.SubmitPending(submission, *record);
   if (!settings_.verifiedOnly) cache_.OnStored(submission.level, submission.score);
   if (pool_) pool_->Add(ReplayJob{upload, submission, std::move(*record)});
-  response.set_content("pending " + std::to_string(upload) + "\n", "text/plain; charset=utf-8");
+  response.SetContent("pending " + std::to_string(upload) + "\n", "text/plain; charset=utf-8");
 }
 
 void RankServer::OnVerdict(const ReplayJob& job, const std::string& reason, const ReplayOutcome& outcome) {
@@ -208,9 +277,10 @@ void RankServer::OnVerdict(const ReplayJob& job, const std::string& reason, cons
   }
 }
 
-void RankServer::UploadList(const httplib::Request& request, httplib::Response& response) {
-  std::string id = request.get_param_value("id");
+void RankServer::UploadList(const HttpRequest& request, HttpResponse& response) {
+  std::string id(request.Param("id"));
   if (!IsPlayerId(id)) return Refuse(response, 400, "bad id");
+  if (!statusLimit_.Allow(request.remoteAddress)) return Refuse(response, 429, "too many requests");
   std::vector<UploadRecord> records;
   try {
     records = store_.Uploads(id);
@@ -225,8 +295,8 @@ void RankServer::UploadList(const httplib::Request& request, httplib::Response& 
                     {"status", StatusName(r.status)},
                     {"reason", r.reason}});
   }
-  response.set_header("Cache-Control", "no-store");
-  response.set_content(list.dump(), "application/json");
+  response.SetHeader("Cache-Control", "no-store");
+  response.SetContent(list.dump(), "application/json");
 }
 
 void RankServer::LogLine(const std::string& text) {
@@ -234,7 +304,7 @@ void RankServer::LogLine(const std::string& text) {
   std::fputs((text + "\n").c_str(), stderr);
 }
 
-void RankServer::Query(const httplib::Request& request, httplib::Response& response) {
+void RankServer::Query(const HttpRequest& request, HttpResponse& response) {
   auto level = ParseQueryLevel(request.target);
   if (!level.value) return Refuse(response, 400, level.error);
   auto found = cache_.Find(*level.value);
@@ -251,21 +321,21 @@ void RankServer::Query(const httplib::Request& request, httplib::Response& respo
     text = std::make_shared<const std::string>(list.dump());
     cache_.Store(*level.value, found.generation, text, entries.size(), entries.empty() ? 0 : entries.back().score);
   }
-  response.set_header("Cache-Control", "no-store");
-  response.set_content(*text, "application/json");
+  response.SetHeader("Cache-Control", "no-store");
+  response.SetContent(*text, "application/json");
 }
 
-void RankServer::Static(const httplib::Request& request, httplib::Response& response) {
+void RankServer::Static(const HttpRequest& request, HttpResponse& response) {
   std::string error;
   auto file = staticFiles_->Read(request.path, error);
   if (!file) return Refuse(response, 404, error);
-  response.set_content(std::move(file->content), file->type.c_str());
+  response.SetContent(std::move(file->content), std::move(file->type));
 }
 
-void RankServer::LogRejected(const httplib::Request& request, const httplib::Response& response) {
+void RankServer::LogRejected(const HttpRequest& request, const HttpResponse& response) {
   std::string reason = response.body.substr(0, response.body.find('\n'));
   std::string line = "rejected " + std::to_string(response.status) + " " + Escaped(request.method) + " " +
-                     Escaped(request.target) + " from " + request.remote_addr + ": " + Escaped(reason) + "\n";
+                     Escaped(request.target) + " from " + request.remoteAddress + ": " + Escaped(reason) + "\n";
   std::lock_guard lock(logMutex_);
   std::fputs(line.c_str(), stderr);
 }

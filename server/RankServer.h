@@ -6,18 +6,16 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "RankStore.h"
 #include "ReplayVerdict.h"
 #include "RateLimiter.h"
 #include "StaticFiles.h"
 #include "TopListCache.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
+#include "http/HttpRequest.h"
+#include "http/HttpResponse.h"
 
 namespace orbit::server {
 
@@ -33,10 +31,11 @@ struct RankServerSettings {
   bool verifiedOnly = false;
 };
 
-// The HTTP side of the rank service: the upload and query scripts' paths, input checks,
-// the per-address upload limit, the top list cache and the more-games files.
 class ReplayPool;
 
+// The HTTP side of the rank service, independent of the transport: the upload and query
+// scripts' paths routed by one table, input checks, the per-address upload limit, the top
+// list cache and the more-games files.
 class RankServer {
  public:
   static constexpr const char* UPLOAD_PATH = "/Rank/Slate042/slate042.php";
@@ -46,6 +45,17 @@ class RankServer {
 
   RankServer(RankStore& store, RankServerSettings settings);
   ~RankServer();
+
+  // The answer to one request whose body was read whole. Refusals are logged.
+  HttpResponse Handle(const HttpRequest& request);
+  // The largest body the request's route reads (by its method and decoded path); a longer
+  // stated length is refused unread with 413.
+  std::size_t BodyLimit(std::string_view method, std::string_view path) const;
+  // One "rejected STATUS METHOD TARGET from ADDR: reason" line; the transport calls it for
+  // what it refuses itself (framing, limits).
+  void LogRejected(const HttpRequest& request, const HttpResponse& response);
+  // A plain-text refusal: "reason\n".
+  static void Refuse(HttpResponse& response, int status, const std::string& reason);
 
   // Returns the bound port (port 0 picks a free one), or -1.
   int Bind(const std::string& host, int port);
@@ -59,21 +69,33 @@ class RankServer {
   void OnVerdict(const ReplayJob& job, const std::string& reason, const ReplayOutcome& outcome);
 
  private:
-  void Upload(const httplib::Request& request, const std::string& body, httplib::Response& response);
-  void Query(const httplib::Request& request, httplib::Response& response);
-  void UploadList(const httplib::Request& request, httplib::Response& response);
+  using Handler = void (RankServer::*)(const HttpRequest&, HttpResponse&);
+  struct Route {
+    std::string_view path;
+    bool prefix;              // the path is a folder: everything under it
+    std::string_view method;  // GET routes answer HEAD too
+    Handler handler;
+    std::size_t maxBody;
+  };
+  // The routes matching the request's path; null when none does.
+  const Route* Find(std::string_view method, std::string_view path, std::string* allowed) const;
+
+  void Upload(const HttpRequest& request, HttpResponse& response);
+  void Query(const HttpRequest& request, HttpResponse& response);
+  void UploadList(const HttpRequest& request, HttpResponse& response);
   // The upload's answer once the form passed: stores it with its status.
-  void Keep(const Submission& submission, const std::string* proofText, httplib::Response& response);
-  void Static(const httplib::Request& request, httplib::Response& response);
+  void Keep(const Submission& submission, const std::string* proofText, HttpResponse& response);
+  void Static(const HttpRequest& request, HttpResponse& response);
   void LogLine(const std::string& text);
-  void LogRejected(const httplib::Request& request, const httplib::Response& response);
 
   RankStore& store_;
   RankServerSettings settings_;
   RateLimiter uploadLimit_;
   TopListCache cache_;
   std::optional<StaticFiles> staticFiles_;
-  std::unique_ptr<httplib::Server> http_;
+  RateLimiter statusLimit_;
+  std::vector<Route> routes_;
+  std::unique_ptr<class HttplibTransport> http_;
   std::mutex logMutex_;
   ReplayPool* pool_ = nullptr;
 };
