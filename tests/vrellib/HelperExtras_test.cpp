@@ -279,6 +279,43 @@ TEST_F(FolderHelpers, CopyMakesTheFolderAndReplacesAnOldFile) {
   EXPECT_EQ(log.Count(), 1) << "a missing source: one line";
 }
 
+// A link inside the writable folder must not let a copy write, or a delete remove, a file
+// outside: a linked folder on the way, or a link as the target itself.
+TEST_F(FolderHelpers, LinksInTheDataFolderLeadNowhereOutside) {
+  namespace fs = std::filesystem;
+  const std::string outside = run.tmp() / "outside";
+  WriteFile(outside + "/victim.txt", "stays");
+  WriteFile(outside + "/linked.txt", "stays");
+  fs::create_directories(outside + "/empty");
+  WriteFile(run.tmp() / "source.txt", "new");
+  fs::create_directories(run.DataDir());
+  fs::create_symlink(outside, run.DataDir() + "/out");
+  fs::create_symlink(outside + "/linked.txt", run.DataDir() + "/link.txt");
+
+  LogCapture log;
+  Helper::CopyFileToStream(run.tmp() / "source.txt", run.DataDir() + "/out/victim.txt");
+  Helper::CopyFileToStream(run.tmp() / "source.txt", run.DataDir() + "/out/new/made.txt");
+  Helper::CopyFileToStream(run.tmp() / "source.txt", run.DataDir() + "/link.txt");
+  Helper::DeleteFile(run.DataDir() + "/out/victim.txt");
+  Helper::DeleteFile(run.DataDir() + "/out/empty/none.png");
+  EXPECT_EQ(log.Count(), 5) << log.Text();
+  EXPECT_EQ(enginetest::ReadFile(outside + "/victim.txt"), "stays");
+  EXPECT_EQ(enginetest::ReadFile(outside + "/linked.txt"), "stays");
+  EXPECT_FALSE(fs::exists(outside + "/new"));
+  EXPECT_TRUE(fs::is_directory(outside + "/empty"));
+
+  // Deleting the link takes the link, never what it points at.
+  Helper::DeleteFile(run.DataDir() + "/link.txt");
+  EXPECT_FALSE(fs::is_symlink(run.DataDir() + "/link.txt"));
+  EXPECT_EQ(enginetest::ReadFile(outside + "/linked.txt"), "stays");
+
+  // A link that stays inside is resolved and works: the copy lands in the real folder.
+  fs::create_directories(run.DataDir() + "/real");
+  fs::create_symlink(run.DataDir() + "/real", run.DataDir() + "/alias");
+  Helper::CopyFileToStream(run.tmp() / "source.txt", run.DataDir() + "/alias/in.txt");
+  EXPECT_EQ(enginetest::ReadFile(run.DataDir() + "/real/in.txt"), "new");
+}
+
 TEST_F(FolderHelpers, PathsOutsideTheDataFoldersAreRefused) {
   WriteFile(run.tmp() / "outside/file.txt", "stays");
   LogCapture log;
