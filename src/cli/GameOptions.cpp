@@ -1,7 +1,9 @@
 #include "cli/GameOptions.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <string_view>
 
@@ -22,12 +24,18 @@ std::optional<long long> ParseInteger(std::string_view text, long long low, long
 }
 
 // low < value <= high when lowOpen, else low <= value <= high; never inf or nan.
+// Decimal digits, a point and an exponent only (no spaces, hex, inf or nan); strtod reads it,
+// as the browser build's library has no floating-point from_chars.
 std::optional<double> ParseReal(std::string_view text, double low, double high, bool lowOpen) {
-  double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
+  if (text.empty() || text.size() > 64) return std::nullopt;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) return std::nullopt;
   }
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size() || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
   if (value < low || (lowOpen && value == low) || value > high) return std::nullopt;
   return value;
 }
