@@ -111,6 +111,10 @@ class Helper {
   // Downloads url (a full address) into filePath, which must lie inside the writable
   // folder. Only a body answered with a 2xx status and no error is written.
   static engine::Routine DownLoadFile(std::string url, std::string filePath);
+  // The same, writing only a body that `accept` takes; a refused one is logged with the
+  // reason it gives and never stored.
+  using BodyCheck = std::function<bool(std::string_view body, std::string& why)>;
+  static engine::Routine DownLoadFile(std::string url, std::string filePath, BodyCheck accept);
   // Creates the folder that is to hold fileName (everything up to its last "/").
   static bool CreateDirectoryOnPath(const std::string& fileName);
   // Whether filePath is an absolute path inside the writable folder.

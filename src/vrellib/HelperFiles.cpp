@@ -66,6 +66,10 @@ bool Helper::CreateDirectoryOnPath(const std::string& fileName) {
 }
 
 engine::Routine Helper::DownLoadFile(std::string url, std::string filePath) {
+  return DownLoadFile(std::move(url), std::move(filePath), nullptr);
+}
+
+engine::Routine Helper::DownLoadFile(std::string url, std::string filePath, BodyCheck accept) {
   // The address and the path may come from server data: nothing lands outside our folder.
   if (!IsInWritableFolder(filePath)) {
     engine::LogWarning("Helper download refused path " + filePath.substr(0, filePath.find('\0')));
@@ -92,6 +96,10 @@ engine::Routine Helper::DownLoadFile(std::string url, std::string filePath) {
   const bool fileRead = request->Status() == 0 && url.starts_with("file://");
   if (!fileRead && (request->Status() < 200 || request->Status() > 299)) {
     engine::LogWarning("Helper download status " + std::to_string(request->Status()) + " " + url);
+    co_return;
+  }
+  if (std::string why; accept && !accept(request->Text(), why)) {
+    engine::LogWarning("Helper download refused " + url + " (" + why + ")");
     co_return;
   }
   if (!CreateDirectoryOnPath(filePath)) co_return;

@@ -3,8 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +17,7 @@
 #include "engine/gfx/ImageFile.h"
 #include "engine/gfx/Texture.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/services/FileWriter.h"
 #include "engine/services/HostPlatform.h"
 #include "engine/services/Services.h"
 #include "engine/services/WebClient.h"
@@ -45,13 +50,32 @@ bool FileExists(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
+// Whether the header names a PNG or JPEG a button can show: a blank picture of 4096 a side
+// is a 65 KB file that takes seconds to decode.
+bool IconHeaderFits(std::span<const uint8_t> bytes, std::string& why) {
+  std::optional<engine::ImageHeader> header = engine::ImageFile::ReadHeader(bytes, why);
+  if (!header) return false;
+  if (header->width > MoreGame::kMaxIconSide || header->height > MoreGame::kMaxIconSide) {
+    why = std::to_string(header->width) + "x" + std::to_string(header->height) + " is larger than " +
+          std::to_string(MoreGame::kMaxIconSide) + " pixels a side";
+    return false;
+  }
+  return true;
+}
+
+std::span<const uint8_t> AsBytes(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
 // The decoded icon as a sprite of the whole picture, pivot at the centre; none (one log
-// line) when the file is no image we decode. Without a GL context it carries only its size.
+// line) when the file is no image we decode, the size its header gives checked before any
+// decoding. Without a GL context it carries only its size.
 std::optional<engine::Sprite> DecodeIcon(const std::string& path) {
   std::string bytes, error;
   engine::ImageHeader header;
   SDL_Surface* surface = nullptr;
-  if (engine::ImageFile::Read(path, bytes, header, error)) surface = engine::ImageFile::Decode(bytes, header, error);
+  if (engine::ImageFile::Read(path, bytes, header, error) && IconHeaderFits(AsBytes(bytes), error))
+    surface = engine::ImageFile::Decode(bytes, header, error);
   if (!surface) {
     engine::LogWarning("more games: icon skipped, not an image we read: " + path + " (" + error + ")");
     return std::nullopt;
@@ -60,12 +84,6 @@ std::optional<engine::Sprite> DecodeIcon(const std::string& path) {
   SDL_FreeSurface(surface);
   if (!rgba) {
     engine::LogWarning("more games: icon skipped, cannot convert " + path);
-    return std::nullopt;
-  }
-  if (rgba->w > MoreGame::kMaxIconSide || rgba->h > MoreGame::kMaxIconSide) {
-    engine::LogWarning("more games: icon skipped, larger than " + std::to_string(MoreGame::kMaxIconSide) +
-                       " pixels a side: " + path);
-    SDL_FreeSurface(rgba);
     return std::nullopt;
   }
   engine::Sprite sprite;
@@ -82,6 +100,44 @@ std::optional<engine::Sprite> DecodeIcon(const std::string& path) {
   }
   SDL_FreeSurface(rgba);
   return sprite;
+}
+
+// The list parsed on a thread of its own where there are threads: the frame only polls it.
+struct ParsedList {
+  std::string text;
+  std::optional<MoreGameConfig> config;
+  std::vector<std::string> warnings;  // logged on the frame: the log is the main thread's
+  std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
+};
+
+std::shared_ptr<ParsedList> ParseOffTheFrame(std::string text) {
+  auto parsed = std::make_shared<ParsedList>();
+  parsed->text = std::move(text);
+  auto parse = [parsed] {
+    parsed->config = MoreGameConfig::FromText(parsed->text, parsed->warnings);
+    parsed->done->store(true, std::memory_order_release);
+  };
+#ifdef __EMSCRIPTEN__
+  parse();  // the browser build has no threads
+#else
+  try {
+    std::thread(parse).detach();
+  } catch (const std::system_error& e) {
+    engine::LogWarning(std::string("more games: list parsed on the frame (") + e.what() + ")");
+    parse();
+  }
+#endif
+  return parsed;
+}
+
+// The last good list, kept for offline starts; the disk is written off the frame.
+void WriteListOffTheFrame(std::string text) {
+  if (engine::FileWriter* writer = engine::Services::Current().fileWriter) {
+    const std::string folder = GameIO::GetWritePath();
+    if (!folder.empty()) writer->Write(folder + "/" + MoreGame::kListFile, std::move(text));
+    return;
+  }
+  GameIO::WriteString(MoreGame::kListFile, text);
 }
 
 }  // namespace
@@ -142,7 +198,7 @@ engine::Routine MoreGame::LoadMoreGameImage() {
     co_return;
   }
   const std::string base = ServerBaseUrl();
-  ReleaseOnExit hold{web->Get(base + kListPath)};
+  ReleaseOnExit hold{web->Get(base + kListPath, {}, engine::WebRequestDef{.maxBodyBytes = kMaxListBytes})};
   std::shared_ptr<engine::WebRequest> request = hold.request;
   co_await engine::WaitUntil{[request] { return request->IsDone(); }};
 
@@ -150,12 +206,19 @@ engine::Routine MoreGame::LoadMoreGameImage() {
   // A file read (a folder as the server) has no status.
   const bool answered = !request->HasError() && (request->Status() == 0 || (request->Status() >= 200 && request->Status() <= 299));
   std::optional<MoreGameConfig> fetched;
-  if (answered) fetched = MoreGameConfig::FromText(request->Text());
-  if (fetched) {
-    GameIO::WriteString(kListFile, request->Text());
-  } else if (std::optional<std::string> cached = GameIO::ReadString(kListFile)) {
-    engine::Log("more games: using the cached list");
-    fetched = MoreGameConfig::FromText(*cached);
+  if (answered) {
+    std::shared_ptr<ParsedList> parsed = ParseOffTheFrame(request->TakeBody());
+    parsed_ = parsed->done;
+    co_await engine::WaitUntil{[parsed] { return parsed->done->load(std::memory_order_acquire); }};
+    for (const std::string& line : parsed->warnings) engine::LogWarning(line);
+    fetched = std::move(parsed->config);
+    if (fetched) WriteListOffTheFrame(std::move(parsed->text));
+  }
+  if (!fetched) {
+    if (std::optional<std::string> cached = GameIO::ReadString(kListFile)) {
+      engine::Log("more games: using the cached list");
+      fetched = MoreGameConfig::FromText(*cached);
+    }
   }
   if (request->HasError()) engine::Log("more games: " + request->Error());
   else if (!answered) engine::Log("more games: list answered " + std::to_string(request->Status()));
@@ -190,7 +253,10 @@ engine::Routine MoreGame::DownLoadMoreGameFile(MoreGameConfig config) {
       co_await engine::WaitForEndOfFrame{};
       continue;
     }
-    co_await StartCoroutine(Helper::DownLoadFile(base + part.url, local));
+    // A body that is no picture the button can show is never stored, so a later start asks again.
+    co_await StartCoroutine(Helper::DownLoadFile(base + part.url, local, [](std::string_view body, std::string& why) {
+      return IconHeaderFits(AsBytes(body), why);
+    }));
   }
 }
 
@@ -211,9 +277,15 @@ engine::Routine MoreGame::LoadSpriteAsny(std::string key, std::string url, std::
     co_return;
   }
   std::optional<engine::Sprite> sprite = DecodeIcon(url);
-  if (!sprite) co_return;
-  load_sprites.emplace(key, std::move(*sprite));
-  if (callback) callback();
+  if (!sprite) {
+    // A stored file that does not decode goes, so a later start downloads it again.
+    std::error_code ec;
+    std::filesystem::remove(url, ec);
+  } else {
+    load_sprites.emplace(key, std::move(*sprite));
+    if (callback) callback();
+  }
+  // One decode a frame, failed or not.
   co_await engine::WaitForEndOfFrame{};
 }
 

@@ -4,7 +4,10 @@
 // writable folder, then shows the icons in turn, each growing in, staying three seconds
 // and shrinking out, skipping this app's own entry. A tap opens the game's store page.
 // Hidden until an icon shows; stays hidden in a debug build or with nothing to show.
+#include <cstddef>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,6 +38,8 @@ class MoreGame : public engine::Component {
   static constexpr const char* kClickEvent = "ClickMoreGame";
   // A button icon needs no more; a bigger picture is skipped rather than decoded.
   static constexpr int kMaxIconSide = 1024;
+  // A list of a few hundred games is some tens of KB; a longer answer is refused as it comes.
+  static constexpr std::size_t kMaxListBytes = 256 * 1024;
 
   // The most recently created button; cleared when it goes.
   static inline MoreGame* Instance = nullptr;
@@ -69,8 +74,12 @@ class MoreGame : public engine::Component {
   // The server's base address ending with "/": the override, else AppInfo's.
   static std::string ServerBaseUrl();
 
+  // The fetched list is being parsed off the frame (tests wait for it in wall time).
+  bool Parsing() const { return parsed_ && !parsed_->load(std::memory_order_acquire); }
+
  private:
   void SetScale(float t);
+  std::shared_ptr<const std::atomic<bool>> parsed_;
   bool clickAttached_ = false;
 };
 

@@ -27,9 +27,16 @@ void MoreGameConfig::Dump() const {
 }
 
 std::optional<MoreGameConfig> MoreGameConfig::FromText(std::string_view text) {
+  std::vector<std::string> warnings;
+  std::optional<MoreGameConfig> config = FromText(text, warnings);
+  for (const std::string& line : warnings) warnings.push_back(line);
+  return config;
+}
+
+std::optional<MoreGameConfig> MoreGameConfig::FromText(std::string_view text, std::vector<std::string>& warnings) {
   engine::JsonParseResult parsed = engine::JsonParse(text);
   if (!parsed || !parsed.value->is_object()) {
-    engine::LogWarning("more games: the list is no JSON object " + Shown(parsed.error));
+    warnings.push_back("more games: the list is no JSON object " + Shown(parsed.error));
     return std::nullopt;
   }
   const nlohmann::json& doc = *parsed.value;
@@ -40,22 +47,22 @@ std::optional<MoreGameConfig> MoreGameConfig::FromText(std::string_view text) {
   for (const nlohmann::json& entry : *parts) {
     const std::string at = "more games: entry " + std::to_string(position++) + " skipped: ";
     if (config.all_parts.size() == kMaxParts) {
-      engine::LogWarning("more games: list longer than " + std::to_string(kMaxParts) + ", the rest skipped");
+      warnings.push_back("more games: list longer than " + std::to_string(kMaxParts) + ", the rest skipped");
       break;
     }
     if (!entry.is_object()) {
-      engine::LogWarning(at + "not an object");
+      warnings.push_back(at + "not an object");
       continue;
     }
     MorePart part{Field(entry, "url"), Field(entry, "apple_id"), Field(entry, "package_name")};
     std::string why;
     if (!MorePart::IsSafeUrl(part.url, why)) {
-      engine::LogWarning(at + "icon path \"" + Shown(part.url) + "\" refused (" + why + ")");
+      warnings.push_back(at + "icon path \"" + Shown(part.url) + "\" refused (" + why + ")");
       continue;
     }
     if ((part.apple_id.empty() && part.package_name.empty()) || part.apple_id.size() > kMaxIdLength ||
         part.package_name.size() > kMaxIdLength) {
-      engine::LogWarning(at + "no usable store id for " + part.url);
+      warnings.push_back(at + "no usable store id for " + part.url);
       continue;
     }
     config.all_parts.push_back(std::move(part));

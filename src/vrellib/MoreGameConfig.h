@@ -2,6 +2,7 @@
 // The more-games list ("moregame.json"): {"all_parts": [{"url", "apple_id", "package_name"}]}
 // mapped by field name. Entries the game cannot use are skipped with one log line each.
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,9 @@ class MoreGameConfig {
   // and other keys are ignored; an entry that is no object, has no usable icon path, or
   // names no store id (nothing to open) is skipped.
   static std::optional<MoreGameConfig> FromText(std::string_view text);
+  // The same, touching no shared state (safe on another thread): the lines it would log
+  // are added to `warnings` instead.
+  static std::optional<MoreGameConfig> FromText(std::string_view text, std::vector<std::string>& warnings);
 };
 
 }  // namespace vrel

@@ -3,8 +3,14 @@
 // offline, a debug build and a list of nothing but this app, the tap, and lists from a
 // server that cannot be trusted.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
 
 #include <chrono>
 #include <filesystem>
@@ -30,6 +36,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "support/AnalyticsLog.h"
+#include "support/BombPng.h"
 #include "support/MoreGameServer.h"
 #include "support/TempFolder.h"
 #include "vrellib/AnalyticsManager.h"
@@ -87,6 +94,42 @@ std::string List(const std::vector<std::string>& entries) {
   return out + "]}";
 }
 
+// A hostile stand-in for the more-games server: cpp-httplib serving the test's folder as it
+// is at each request, counting the requests per path.
+class FolderServer {
+ public:
+  explicit FolderServer(const fs::path& dir) {
+    server_.set_mount_point("/", dir.string());
+    // One request a connection: stopping then never waits out a kept-alive one.
+    server_.set_keep_alive_max_count(1);
+    server_.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+      std::lock_guard lock(mutex_);
+      ++hits_[req.path];
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(server_.is_running());
+  }
+  ~FolderServer() { Stop(); }
+  void Stop() {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  int Hits(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return hits_[path];
+  }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::map<std::string, int> hits_;
+};
+
 // The folders of one test: the server's static folder, the app's read-only and writable
 // folders, all under one temporary folder so "outside the writable folder" can be looked at.
 class MoreGameTest : public ::testing::Test {
@@ -142,19 +185,23 @@ class MoreGameTest : public ::testing::Test {
     h.reset();
     services.reset();
   }
-  // Frames of 1/60 s of game time. A request in flight or a file being written is waited for
-  // in wall time first, so game time stands while the server and the disk work.
+  // Frames of 1/60 s of game time. A request in flight, a file being written or the list being
+  // parsed is waited for in wall time first, so game time stands while they work.
   bool RunUntil(const std::function<bool()>& done, float maxGameSeconds = 20) {
     engine::WebClient* web = engine::Services::Current().web;
     engine::FileWriter* disk = engine::Services::Current().fileWriter;
     for (int i = 0; i < static_cast<int>(maxGameSeconds / kDt); ++i) {
       if (done()) return true;
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (((web && web->InFlight() > 0) || (disk && !disk->Idle())) && std::chrono::steady_clock::now() < until) {
+      while (((web && web->InFlight() > 0) || (disk && !disk->Idle()) || button->Parsing()) &&
+             std::chrono::steady_clock::now() < until) {
         web->Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
+      const auto start = std::chrono::steady_clock::now();
       h->Step(kDt);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      longestStepMs = std::max(longestStepMs, ms);
     }
     return done();
   }
@@ -177,6 +224,7 @@ class MoreGameTest : public ::testing::Test {
   std::unique_ptr<engine::ServiceHost> services;
   std::unique_ptr<engine::Harness> h;
   MoreGame* button = nullptr;
+  double longestStepMs = 0;  // the longest step RunUntil took, waits for the server apart
 };
 
 TEST_F(MoreGameTest, ASecondEntryThatIsThisAppIsNeverShown) {
@@ -340,6 +388,104 @@ TEST_F(MoreGameTest, AHundredMegabyteIconIsCutOffByTheClient) {
   Launch("file://" + StaticDir().string() + "/");
   EXPECT_EQ(Cycle(4), std::vector<std::string>{"fine"});
   EXPECT_FALSE(enginetest::Exists(DataDir() / "moregame/icons/huge.png"));
+}
+
+// Pictures far too large for a button, each a small file: refused from their headers
+// before any decoding, never stored, and no frame holds more than one icon's decoding.
+// Frames are the game's steps, timed in wall time while nothing is waited for.
+TEST_F(MoreGameTest, OversizedIconsAreRefusedFromTheirHeaderAndNoFrameStalls) {
+  std::vector<std::string> entries;
+  std::vector<std::string> refused;
+  for (int i = 0; i < 12; ++i) {
+    const std::string url = "moregame/icons/blank" + std::to_string(i) + ".png";
+    Serve(url, enginetest::BombPng(4096, 4096));
+    entries.push_back(Entry(url, std::to_string(100 + i)));
+    refused.push_back(url);
+  }
+  struct Side {
+    const char* name;
+    int w, h;
+    bool shown;
+  };
+  for (const Side& s : {Side{"wide", 1025, 4, false}, Side{"tall", 4, 1025, false}, Side{"edge", 1024, 4, true}}) {
+    const std::string url = std::string("moregame/icons/") + s.name + ".png";
+    Serve(url, enginetest::BombPng(s.w, s.h));
+    entries.push_back(Entry(url, s.name));
+    if (!s.shown) refused.push_back(url);
+  }
+  entries.push_back(Entry(Icon("fine"), "3"));
+  ServeList(entries);
+  FolderServer hostile(StaticDir());
+  engine::LogCapture log;
+  Launch(hostile.BaseUrl());
+
+  size_t mostDecodedInAStep = 0;
+  std::vector<std::string> shown;
+  bool wasHidden = true;
+  size_t decoded = 0;
+  RunUntil([&] {
+    mostDecodedInAStep = std::max(mostDecodedInAStep, button->load_sprites.size() - decoded);
+    decoded = button->load_sprites.size();
+    if (Scale() > 0 && wasHidden) shown.push_back(Shown());
+    wasHidden = Scale() == 0;
+    return false;
+  }, 8);
+  // 1024 a side is still an icon.
+  EXPECT_EQ(shown, (std::vector<std::string>{"edge", "fine"}));
+  EXPECT_LE(mostDecodedInAStep, 1u);
+  for (const std::string& url : refused) EXPECT_FALSE(enginetest::Exists(DataDir() / url)) << url << " was stored";
+  EXPECT_TRUE(log.Contains("4096x4096 is larger than 1024 pixels a side"));
+  EXPECT_TRUE(log.Contains("1025x4 is larger than 1024 pixels a side"));
+  EXPECT_TRUE(log.Contains("4x1025 is larger than 1024 pixels a side"));
+  EXPECT_LT(longestStepMs, 100) << "a step took " << longestStepMs << " ms";
+  // The same from the cache, offline: nothing too large was kept to be decoded.
+  const std::string base = hostile.BaseUrl();
+  hostile.Stop();
+  longestStepMs = 0;
+  Launch(base);
+  EXPECT_EQ(Cycle(8), (std::vector<std::string>{"edge", "fine"}));
+  EXPECT_LT(longestStepMs, 100) << "a step took " << longestStepMs << " ms offline";
+}
+
+// Icons that failed once (a body that is no picture, a stored file that does not decode)
+// are asked for again at the next start, once the server has them right.
+TEST_F(MoreGameTest, AFailedIconIsFetchedAgainAtTheNextStart) {
+  Serve("moregame/icons/text.png", "<html>busy, try later</html>");
+  // Stored by an earlier start: a good header over pixel data that does not inflate.
+  std::string broken = TinyPng();
+  broken[broken.find("IDAT") + 12] ^= 0x5a;
+  enginetest::WriteFile(DataDir() / "moregame/icons/broken.png", broken);
+  ServeList({Entry("moregame/icons/text.png", "1"), Entry(Icon("broken"), "2"), Entry(Icon("fine"), "3")});
+  FolderServer hostile(StaticDir());
+  Launch(hostile.BaseUrl());
+  EXPECT_EQ(Cycle(4), std::vector<std::string>{"fine"});
+  EXPECT_FALSE(enginetest::Exists(DataDir() / "moregame/icons/text.png")) << "a page that is no picture was stored";
+  EXPECT_FALSE(enginetest::Exists(DataDir() / "moregame/icons/broken.png")) << "a picture that does not decode was kept";
+  EXPECT_EQ(hostile.Hits("/moregame/icons/broken.png"), 0) << "it was stored, so not asked for";
+
+  Icon("text");
+  Launch(hostile.BaseUrl());
+  EXPECT_EQ(Cycle(12), (std::vector<std::string>{"text", "broken", "fine"}));
+  EXPECT_EQ(hostile.Hits("/moregame/icons/text.png"), 2);
+  EXPECT_EQ(hostile.Hits("/moregame/icons/broken.png"), 1);
+  EXPECT_EQ(hostile.Hits("/moregame/icons/fine.png"), 1) << "a good icon is fetched once";
+}
+
+// A list far longer than any real one is refused as it arrives; the last good list serves.
+TEST_F(MoreGameTest, AListPastItsCapIsRefusedAndTheCachedOneServes) {
+  ServeList({Entry(Icon("a"), "1")});
+  FolderServer hostile(StaticDir());
+  Launch(hostile.BaseUrl());
+  ASSERT_EQ(Cycle(4), std::vector<std::string>{"a"});
+  std::string padded = List({Entry(Icon("b"), "2")});
+  padded.insert(1, MoreGame::kMaxListBytes, ' ');
+  Serve("moregame/moregame.json", padded);
+  engine::LogCapture log;
+  Launch(hostile.BaseUrl());
+  EXPECT_EQ(Cycle(4), std::vector<std::string>{"a"});
+  EXPECT_TRUE(log.Contains("body over limit " + std::to_string(MoreGame::kMaxListBytes))) << log.Text();
+  EXPECT_TRUE(log.Contains("using the cached list"));
+  EXPECT_EQ(hostile.Hits("/moregame/icons/b.png"), 0);
 }
 
 TEST(MoreGameConfig, MapsByFieldNameAndRefusesWhatIsNoList) {
