@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "screens/RankController.h"
+#include "screens/RankScroll.h"
 #include "vrellib/Helper.h"
 
 namespace orbit {
@@ -119,6 +120,10 @@ GameObject* RankPanel::Build(engine::Engine& e, GameObject* parent) {
   auto* columnRect = Rect(column, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {kWidth, kRowStep * kRows});
   for (int i = 0; i < kRows; ++i) BuildRow(e, column, i);
   controller->rank_contain = columnRect->Self<engine::RectTransform>();
+  // Drags and the wheel over the window scroll the column.
+  auto* scroll = window->AddComponent<RankScroll>();
+  scroll->column = columnRect->Self<engine::RectTransform>();
+  controller->scroll = scroll->Self<RankScroll>();
 
   BuildTitleBar(e, body);
   BuildCloseBar(e, body, controller);

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "progress/GameData.h"
+#include "screens/RankScroll.h"
 #include "vrellib/RankList.h"
 
 namespace orbit {
@@ -40,6 +41,7 @@ void RankController::OnEnable() {
     engine::Tweens::Scale(body, engine::Vector3{1, 1, 1}, kFoldSeconds);
   }
   if (engine::RectTransform* column = rank_contain.Get()) column->gameObject()->SetActive(false);
+  if (RankScroll* s = scroll.Get()) s->Disable();
   UpdateRank();
 }
 
@@ -65,8 +67,10 @@ void RankController::UpdateRank() {
       vrel::RankList::Parse(*GameData::rank_info, static_cast<size_t>(rows.childCount()));
   if (!list) return;
   const std::string& me = GameData::GetInstance()->GetUserId();
+  int best = -1;  // the player's best row, the first in place order
   for (size_t i = 0; i < list->size(); ++i) {
     const vrel::RankList::Entry& entry = (*list)[i];
+    if (best < 0 && entry.id == me) best = static_cast<int>(i);
     engine::Transform& row = *rows.GetChild(static_cast<int>(i));
     engine::Text* label = TextOf(row, 0);
     engine::Text* score = TextOf(row, 1);
@@ -79,7 +83,18 @@ void RankController::UpdateRank() {
   engine::Tweens::Kill(column->gameObject());
   column->anchoredPosition.y = kStartY;
   column->gameObject()->SetActive(true);
-  engine::UiTweens::AnchorPosY(column, 0, kSlideSeconds).SetDelay(kSlideDelay);
+  float endY = 0;
+  RankScroll* s = scroll.Get();
+  if (s && rows.childCount() > 0) {
+    s->Fit(static_cast<int>(list->size()), column->rect().height / static_cast<float>(rows.childCount()));
+    if (best >= 0) endY = s->CentreOn(best);
+  }
+  engine::UiTweens::AnchorPosY(column, endY, kSlideSeconds)
+      .SetDelay(kSlideDelay)
+      .OnComplete([self = Self<RankController>()] {
+        if (RankController* panel = self.Get())
+          if (RankScroll* sc = panel->scroll.Get()) sc->Enable();
+      });
 }
 
 bool RankController::CallMethod(std::string_view method) {

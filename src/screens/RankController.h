@@ -1,9 +1,10 @@
 #pragma once
 // The rank list panel: opening unfolds the panel's body (its first child) and fills the
-// column of rows from the rank list fetched at the start of the latest game, then slides
-// the column in from far above; the player's own rows are red. Row i of rank_contain is
-// place i + 1: child 0 its label, child 1 its score text. Entries past the last row are
-// not shown; rows past the list keep what the scene gave them.
+// column of rows from the newest rank list the game has, then slides the column in from
+// far above to where the player's best row sits mid-window (the top when not listed); the
+// player's own rows are red. After the slide the column scrolls (RankScroll). Row i of
+// rank_contain is place i + 1: child 0 its label, child 1 its score text. Entries past the
+// last row are not shown; rows past the list keep what the scene gave them.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
@@ -12,6 +13,8 @@ class RectTransform;
 }
 
 namespace orbit {
+
+class RankScroll;
 
 class RankController : public engine::Component {
   ENGINE_COMPONENT(RankController)
@@ -23,6 +26,7 @@ class RankController : public engine::Component {
   static constexpr int kFontSize = 60;
 
   engine::Ref<engine::RectTransform> rank_contain;
+  engine::Ref<RankScroll> scroll;  // on the column's window; none: the column stays put
 
   void OnEnable() override;
   void OnClickClose();

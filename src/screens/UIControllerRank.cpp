@@ -11,6 +11,7 @@
 #include "progress/GameData.h"
 #include "screens/UIController.h"
 #include "services/RankAddress.h"
+#include "vrellib/GameData.h"
 #include "vrellib/Helper.h"
 
 namespace orbit {
@@ -74,9 +75,12 @@ void UIController::RefreshRank(int points) {
   std::optional<std::string> upload = RankAddress::UploadUrl();
   std::optional<std::string> query = RankAddress::QueryUrl();
   if (!upload || !query) return;
-  auto grow = [self = Self<UIController>(), refresh] {
+  auto grow = [self = Self<UIController>(), refresh](const std::string& body) {
     UIController* ui = self.Get();
     if (!ui || refresh != ui->rankRefresh_) return;
+    // The list that holds the score just uploaded: the rank panel shows the newest one.
+    GameData::rank_info = body;
+    vrel::GameData::rank_info = body;
     if (engine::Button* rank = ui->rank_btn.Get())
       engine::Tweens::Scale(rank->gameObject(), 1.f, kRankButtonGrowSeconds);
   };

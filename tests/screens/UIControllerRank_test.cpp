@@ -144,7 +144,7 @@ TEST_F(RankTest, TheLastGamesRecordGoesUpAsAProofAfterTheThreeFields) {
   EXPECT_EQ(requests[1].body, "id=2024_01_02_03_04_05&score=37&level=1&proof=Afv__g");
 }
 
-TEST_F(RankTest, RealServerKeepsTheUploadAndTheRefreshFillsTheLibraryStore) {
+TEST_F(RankTest, RealServerKeepsTheUploadAndTheRefreshFillsBothStores) {
   RankServerRun server;
   Upload(server, "2000_01_01_00_00_00", 30);
   Open(server.BaseUrl());
@@ -160,8 +160,8 @@ TEST_F(RankTest, RealServerKeepsTheUploadAndTheRefreshFillsTheLibraryStore) {
   EXPECT_EQ((*list)[0].id, kPlayer);
   EXPECT_EQ((*list)[0].score, 37);
   ASSERT_TRUE(StepUntil([&] { return RankButtonScale() == 1; }));
-  // The game's own store keeps the list of the game's start.
-  EXPECT_EQ(vrel::RankList::Parse(*orbit::GameData::rank_info)->size(), 1u);
+  // The rank panel's store takes the newest list too, the one with the score just uploaded.
+  EXPECT_EQ(vrel::RankList::Parse(*orbit::GameData::rank_info)->size(), 2u);
   // The game-over rank line shows the rank the game ended on.
   EXPECT_EQ(ui->curentRankText->text, "Rank:1");
   EXPECT_EQ(vrel::GameIO::GetInt("best_rank", 100), 1);

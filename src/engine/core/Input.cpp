@@ -29,6 +29,7 @@ struct State {
   bool down[kButtons] = {};
   bool up[kButtons] = {};
   Vector2 mouse{};
+  Vector2 wheel{};
   std::array<FingerSlot, kMaxTouches> fingers{};
   uint64_t downs = 0;
   std::vector<SDL_Keycode> keysHeld, keysDown, keysUp;
@@ -113,6 +114,7 @@ bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kButtons && g.down[
 bool Input::GetMouseButton(int b) { return b >= 0 && b < kButtons && g.held[b]; }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kButtons && g.up[b]; }
 Vector2 Input::mousePosition() { return g.mouse; }
+Vector2 Input::mouseScrollDelta() { return g.wheel; }
 int Input::touchCount() {
   return static_cast<int>(std::count_if(g.fingers.begin(), g.fingers.end(), [](auto& f) { return f.live; }));
 }
@@ -135,6 +137,13 @@ void Input::InjectPointerMove(Vector2 p) {
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
   ToWindow(p, e.motion.x, e.motion.y);
+  Push(0, e);
+}
+void Input::InjectWheel(float notchesY) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = static_cast<Sint32>(notchesY);
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
   Push(0, e);
 }
 void Input::InjectTap(Vector2 p) {
@@ -160,6 +169,7 @@ void Input::InjectKeyPress(SDL_Keycode k) {
 void Input::BeginFrame() {
   std::fill(std::begin(g.down), std::end(g.down), false);
   std::fill(std::begin(g.up), std::end(g.up), false);
+  g.wheel = {};
   g.keysDown.clear();
   g.keysUp.clear();
   // Ended touches are reported for one frame, then dropped.
@@ -199,6 +209,12 @@ void Input::HandleEvent(const SDL_Event& e) {
       if (b < 0) break;
       g.up[b] = true;
       g.held[b] = false;
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+      g.wheel.x += flip * static_cast<float>(e.wheel.x);
+      g.wheel.y += flip * static_cast<float>(e.wheel.y);
       break;
     }
     case SDL_MOUSEMOTION:

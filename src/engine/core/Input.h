@@ -27,6 +27,8 @@ class Input {
   static bool GetMouseButton(int button);
   static bool GetMouseButtonUp(int button);
   static Vector2 mousePosition();
+  // Wheel notches this frame; y > 0 when the wheel turned away from the user.
+  static Vector2 mouseScrollDelta();
   static int touchCount();
   static Touch GetTouch(int index);
   static bool touchSupported();
@@ -40,6 +42,7 @@ class Input {
   static void InjectPointerDown(Vector2 screenPos, int button = 0);
   static void InjectPointerUp(Vector2 screenPos, int button = 0);
   static void InjectPointerMove(Vector2 screenPos);
+  static void InjectWheel(float notchesY);
   // Down in the next frame, up in the one after.
   static void InjectTap(Vector2 screenPos);
   static void InjectTouch(int64_t finger, Vector2 screenPos, bool down);
