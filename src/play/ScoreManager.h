@@ -6,6 +6,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "play/GameManager.h"
+#include "progress/GameData.h"
 #include "vrellib/Singleton.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ namespace orbit {
 class ScoreManager : public vrel::Singleton<ScoreManager> {
   ENGINE_COMPONENT(ScoreManager)
  public:
-  static constexpr const char* _bestScore = "BestScore";
+  static constexpr const char* _bestScore = GameData::best_score_key;
   // One point per tick while the shown score is below a landing's height.
   static constexpr float kCountStep = 0.05f;
 

@@ -8,7 +8,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "play/ScoreManager.h"
+#include "progress/GameData.h"
 #include "vrellib/GameIO.h"
 #include "vrellib/Helper.h"
 
@@ -47,8 +47,7 @@ void AchieveController::OnEnable() {
   }
   const int dieTimes = vrel::GameIO::GetInt("die_times", 0);
   const int bestRank = vrel::GameIO::GetInt("best_rank", 100);
-  ScoreManager* scores = ScoreManager::Instance();
-  const int bestScore = scores ? scores->BestScore() : vrel::GameIO::GetInt(ScoreManager::_bestScore, 0);
+  const int bestScore = vrel::GameIO::GetInt(GameData::best_score_key, 0);
   if (engine::Text* line = die_text.Get()) line->text = DieLine(dieTimes);
 
   engine::RectTransform* rows = contain.Get();

@@ -19,6 +19,8 @@ class GameData : public vrel::NormalSingleton<GameData> {
   static constexpr const char* progress_key = "progress";
   static constexpr const char* all_score_key = "all_score";
   static constexpr const char* choose_key = "choose_plane";
+  // The best score's stored key; the play code's ScoreManager keeps it, the goals read it.
+  static constexpr const char* best_score_key = "BestScore";
   static constexpr int kDefaultPlane = 1;
 
   // Planes 1 to 6 in id order; the environments are the colour effects in value order.

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/gfx/internal/Utf8.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 

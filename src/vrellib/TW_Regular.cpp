@@ -4,7 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/gfx/internal/Utf8.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/Text.h"
 
 namespace vrel {

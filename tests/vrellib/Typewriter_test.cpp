@@ -7,7 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/app/Harness.h"
-#include "engine/gfx/internal/Utf8.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   }
   auto violations = tools::CheckIncludes(argv[1]);
   for (const auto& v : violations)
-    std::printf("%s:%d: includes \"%s\": %s\n", v.file.c_str(), v.line, v.included.c_str(), v.rule.c_str());
+    std::printf("%s:%d: includes %s: %s\n", v.file.c_str(), v.line, v.included.c_str(), v.rule.c_str());
   if (violations.empty()) std::printf("every include stays in its layer\n");
   return violations.empty() ? 0 : 1;
 }

@@ -9,7 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/gfx/SpriteBatch.h"
-#include "engine/gfx/internal/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/gfx/Font.h"
-#include "engine/gfx/internal/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 namespace {

@@ -1,3 +1,4 @@
 #include "vrellib/Helper.h"
 #include "engine/core/Log.h"
 #include "screens/Ui.h"
+#include "progress/Store.h"

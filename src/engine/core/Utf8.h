@@ -1,5 +1,6 @@
 #pragma once
-// UTF-8 decoding for text drawing. Malformed input never stops a string from drawing.
+// UTF-8 decoding for drawing and measuring text (the engine's and VrelLib's). Malformed
+// input never stops a string from drawing.
 #include <cstddef>
 #include <string_view>
 

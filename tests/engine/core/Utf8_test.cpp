@@ -1,4 +1,4 @@
-#include "engine/gfx/internal/Utf8.h"
+#include "engine/core/Utf8.h"
 
 #include <gtest/gtest.h>
 
