@@ -1,5 +1,7 @@
 #include "ReplaySandbox.h"
 
+#include "ReplayScratch.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -102,7 +104,10 @@ ReplayOutcome Failed(std::string error) {
 
 }  // namespace
 
-ReplaySandbox::ReplaySandbox(SandboxSettings settings) : settings_(std::move(settings)) {}
+ReplaySandbox::ReplaySandbox(SandboxSettings settings) : settings_(std::move(settings)) {
+  // Folders left by owners that were killed before they could remove them.
+  ReplayScratch::RemoveOrphans();
+}
 
 ReplaySandbox::~ReplaySandbox() { Reap(true); }
 
@@ -124,6 +129,12 @@ bool ReplaySandbox::Start(std::string& error) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  // The worker's temporary files go into a folder of ours, removed however the worker ends.
+  scratch_ = ReplayScratch::Make();
+  std::vector<std::string> environment = ReplayScratch::WorkerEnvironment(scratch_);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   rlimit memory{settings_.memoryBytes, settings_.memoryBytes};
   rlimit fileSize{MAX_WRITTEN_FILE, MAX_WRITTEN_FILE};
   rlimit noCore{0, 0};
@@ -134,6 +145,8 @@ bool ReplaySandbox::Start(std::string& error) {
   if (pid < 0) {
     error = std::string("fork: ") + strerror(errno);
     for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    ReplayScratch::Remove(scratch_);
+    scratch_.clear();
     return false;
   }
   if (pid == 0) {
@@ -148,7 +161,7 @@ bool ReplaySandbox::Start(std::string& error) {
     if (capMemory) setrlimit(RLIMIT_AS, &memory);
     setrlimit(RLIMIT_FSIZE, &fileSize);
     setrlimit(RLIMIT_CORE, &noCore);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(in[0]);
@@ -169,6 +182,8 @@ std::string ReplaySandbox::Reap(bool kill) {
   while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
+  ReplayScratch::Remove(scratch_);
+  scratch_.clear();
   if (WIFSIGNALED(status)) {
     int signal = WTERMSIG(status);
     std::string how = "replay worker died (signal " + std::to_string(signal);

@@ -23,7 +23,8 @@ struct SandboxSettings {
 // The worker's address space and file sizes are capped and each replay has a CPU limit of
 // its own; the wall-clock deadline is kept here. A worker past it is killed and the replay
 // ends with "timeout"; a worker that dies ends it with the way it died. Either way the next
-// replay starts a fresh worker. One caller at a time.
+// replay starts a fresh worker. Each worker's temporary files live in a folder this side
+// removes when it reaps the worker. One caller at a time.
 class ReplaySandbox {
  public:
   explicit ReplaySandbox(SandboxSettings settings);
@@ -45,6 +46,7 @@ class ReplaySandbox {
   pid_t pid_ = -1;
   int toWorker_ = -1;
   int fromWorker_ = -1;
+  std::string scratch_;  // the worker's temporary folder
 };
 
 // The worker's side: reads records from standard input and answers on standard output until

@@ -2,6 +2,7 @@
 // proofs (made by tools/forge_upload from a real record), and the replay worker's sandbox.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <stdlib.h>
 
 #include <atomic>
@@ -236,6 +237,65 @@ TEST(ReplaySandbox, TimeoutAndADeadWorkerEndTheJobWithTheReasonAndAFreshWorkerFo
   ReplayOutcome again = sandbox.Run(Game().bytes);
   EXPECT_TRUE(again.ok) << again.error;
   EXPECT_NE(sandbox.WorkerPid(), first);
+}
+
+// Scratch folders under a temporary folder of the test's own: "orbit-replay-*" ones found there.
+std::vector<std::string> ReplayFolders(const std::filesystem::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with("orbit-replay-")) found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+// A worker killed mid-replay, or past its deadline, leaves no scratch folder behind; a folder
+// whose owner was killed is removed by the next sandbox.
+TEST(ReplaySandbox, NoScratchFolderOutlivesItsWorker) {
+  TempDir tmp;
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  setenv("TMPDIR", tmp.Path().c_str(), 1);
+  {
+    ReplaySandbox sandbox(Sandbox(std::chrono::seconds(60)));
+    ASSERT_TRUE(sandbox.Run(Game().bytes).ok);
+    const pid_t worker = sandbox.WorkerPid();
+    std::atomic<bool> done = false;
+    ReplayOutcome lost;
+    std::thread replay([&] {
+      lost = sandbox.Run(Game().bytes);
+      done = true;
+    });
+    // Mid-replay: the replay's own folder ("orbit-replay-XXXXXX") is there.
+    bool seen = false;
+    for (int i = 0; i < 2000 && !seen && !done; ++i) {
+      for (const std::string& folder : ReplayFolders(tmp.Path()))
+        seen = seen || std::filesystem::path(folder).filename().string().size() == std::string("orbit-replay-XXXXXX").size();
+      if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(worker, SIGKILL);
+    replay.join();
+    EXPECT_TRUE(seen) << "the replay ended before its folder was seen";
+    EXPECT_EQ(lost.error, "replay worker died (signal 9)");
+    EXPECT_EQ(ReplayFolders(tmp.Path()), std::vector<std::string>{});
+
+    ReplaySandbox hurried(Sandbox(std::chrono::milliseconds(50)));
+    EXPECT_EQ(hurried.Run(Game().bytes).error, "timeout");
+    EXPECT_EQ(ReplayFolders(tmp.Path()), std::vector<std::string>{});
+  }
+  // An owner that is gone (a reaped child's id) and one that runs (ours).
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const auto orphan = tmp.Path() / ("orbit-replay-" + std::to_string(gone) + "-AbCdEf");
+  const auto live = tmp.Path() / ("orbit-replay-" + std::to_string(getppid()) + "-AbCdEf");
+  std::filesystem::create_directories(orphan / "orbit-replay-x");
+  std::filesystem::create_directories(live);
+  { ReplaySandbox next(Sandbox(std::chrono::seconds(60))); }
+  EXPECT_FALSE(std::filesystem::exists(orphan));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  if (before) setenv("TMPDIR", saved.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 TEST(ReplaySandbox, AWorkerThatCannotStartIsAReasonNotAHang) {
