@@ -233,7 +233,7 @@ void RankServer::Upload(const HttpRequest& request, HttpResponse& response) {
   try {
     Keep(*parsed.value, hasProof && settings_.replayProofs ? &proof : nullptr, response);
   } catch (const StoreError& error) {
-    return Refuse(response, 503, error.what());
+    return StoreUnavailable(error, response);
   }
 }
 
@@ -252,7 +252,7 @@ void RankServer::Keep(const Submission& submission, const std::string* proofText
     response.SetContent("rejected " + std::to_string(upload) + ": " + why + "\n", "text/plain; charset=utf-8");
     return;
   }
-  if (pool_ && !pool_->HasRoom(record->size())) return Refuse(response, 503, "too many replays waiting");
+  if (pool_ && !pool_->HasRoom(record->size())) return Refuse(response, 503, RankStore::QUEUE_FULL);
   std::int64_t upload = store_.SubmitPending(submission, *record);
   if (!settings_.verifiedOnly) cache_.OnStored(submission.level, submission.score);
   if (pool_) pool_->Add(ReplayJob{upload, submission, std::move(*record)});
@@ -285,7 +285,7 @@ void RankServer::UploadList(const HttpRequest& request, HttpResponse& response) 
   try {
     records = store_.Uploads(id);
   } catch (const StoreError& error) {
-    return Refuse(response, 503, error.what());
+    return StoreUnavailable(error, response);
   }
   nlohmann::json list = nlohmann::json::array();
   for (const UploadRecord& r : records) {
@@ -297,6 +297,12 @@ void RankServer::UploadList(const HttpRequest& request, HttpResponse& response) 
   }
   response.SetHeader("Cache-Control", "no-store");
   response.SetContent(list.dump(), "application/json");
+}
+
+void RankServer::StoreUnavailable(const StoreError& error, HttpResponse& response) {
+  // The store's own words (addresses, script errors) are for the log only.
+  LogLine(std::string("store: ") + error.what());
+  Refuse(response, 503, error.reason());
 }
 
 void RankServer::LogLine(const std::string& text) {
@@ -314,7 +320,7 @@ void RankServer::Query(const HttpRequest& request, HttpResponse& response) {
     try {
       entries = store_.TopOf(*level.value, LIST_SIZE, settings_.verifiedOnly ? ListKind::VerifiedOnly : ListKind::Default);
     } catch (const StoreError& error) {
-      return Refuse(response, 503, error.what());
+      return StoreUnavailable(error, response);
     }
     nlohmann::json list = nlohmann::json::array();
     for (const RankEntry& entry : entries) list.push_back({{"id", entry.id}, {"score", entry.score}});

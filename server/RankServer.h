@@ -86,6 +86,8 @@ class RankServer {
   // The upload's answer once the form passed: stores it with its status.
   void Keep(const Submission& submission, const std::string* proofText, HttpResponse& response);
   void Static(const HttpRequest& request, HttpResponse& response);
+  // A 503 with the store's plain reason; its detail goes to the log.
+  void StoreUnavailable(const StoreError& error, HttpResponse& response);
   void LogLine(const std::string& text);
 
   RankStore& store_;

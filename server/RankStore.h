@@ -44,10 +44,16 @@ struct ReplayJob {
 // Which entries a rank list serves: everything not rejected, or verified scores only.
 enum class ListKind { Default, VerifiedOnly };
 
-// The store could not do its job (connection lost, disk full); the request gets a 503.
+// The store could not do its job (connection lost, disk full); the request gets a 503. what()
+// is for the server's log; reason() is the plain text the client is sent.
 class StoreError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit StoreError(const std::string& detail, std::string reason = "store unavailable")
+      : std::runtime_error(detail), reason_(std::move(reason)) {}
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 // Where the rank lists live. Implementations are safe to call from many threads at once.
@@ -84,6 +90,10 @@ class RankStore {
   // Jobs a shared replay queue holds at most: with no worker running anywhere it would grow
   // without end. Past it an upload with a proof gets a 503.
   static constexpr int MAX_WAITING_REPLAYS = 10000;
+  // Proof bytes such a queue holds at most, for the same reason.
+  static constexpr long long MAX_WAITING_PROOF_BYTES = 256LL << 20;
+  // The client's reason when either is full.
+  static constexpr const char* QUEUE_FULL = "too many replays waiting";
 };
 
 }  // namespace orbit::server

@@ -13,10 +13,7 @@ namespace {
 
 constexpr timeval TIMEOUT{2, 0};
 
-struct ReplyDeleter {
-  void operator()(redisReply* reply) const { freeReplyObject(reply); }
-};
-using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
+using Reply = RedisRankStore::Reply;
 
 std::string ContextError(redisContext* context) {
   return context && context->err ? context->errstr : "connection lost";
@@ -75,6 +72,7 @@ std::optional<RedisAddress> ParseRedisUrl(std::string_view url) {
 }
 
 void RedisRankStore::ContextDeleter::operator()(redisContext* context) const { redisFree(context); }
+void RedisRankStore::ReplyDeleter::operator()(redisReply* reply) const { freeReplyObject(reply); }
 
 std::string RedisRankStore::ListKey(int level) { return "orbitleap:rank:{" + std::to_string(level) + "}"; }
 
@@ -99,11 +97,15 @@ redis.call('LTRIM', KEYS[2], 0, tonumber(ARGV[7]) - 1)
 return n
 )";
 
-// A pending upload: ranked in the default list, kept, and its job put on the stream.
-// KEYS: counter, player list, list, arrivals, stream. ARGV: id, level, score, proof, kept, arrivals,
-// most jobs waiting.
+// A pending upload: ranked in the default list, kept, and its job put on the stream. The
+// player's pending uploads of the level are kept apart from the trimmed upload list, so a
+// rejection's restore always finds them.
+// KEYS: counter, player list, list, arrivals, stream, stream bytes. ARGV: id, level, score, proof,
+// kept, arrivals, most jobs waiting, most proof bytes waiting.
 constexpr const char* PENDING_SCRIPT = R"(
-if redis.call('XLEN', KEYS[5]) >= tonumber(ARGV[7]) then return redis.error_reply('too many replays waiting') end
+if redis.call('XLEN', KEYS[5]) >= tonumber(ARGV[7]) then return redis.error_reply('QUEUEFULL jobs') end
+local bytes = tonumber(redis.call('GET', KEYS[6]) or '0')
+if bytes + #ARGV[4] > tonumber(ARGV[8]) then return redis.error_reply('QUEUEFULL bytes') end
 local arrival = redis.call('INCR', KEYS[4])
 local span = tonumber(ARGV[6])
 if arrival >= span then return redis.error_reply('the arrival counter of this level is exhausted') end
@@ -115,12 +117,16 @@ redis.call('HSET', key, 'id', ARGV[1], 'level', ARGV[2], 'score', ARGV[3], 'pack
            'reason', '')
 redis.call('LPUSH', KEYS[2], n)
 redis.call('LTRIM', KEYS[2], 0, tonumber(ARGV[5]) - 1)
+redis.call('ZADD', KEYS[3] .. ':pending:' .. ARGV[1], packed, n)
+redis.call('INCRBY', KEYS[6], #ARGV[4])
 redis.call('XADD', KEYS[5], '*', 'upload', n, 'level', ARGV[2], 'id', ARGV[1], 'score', ARGV[3], 'proof', ARGV[4])
 return n
 )";
 
-// The replay's verdict on a pending upload; anything else is left as it is. A rejected one's
-// player goes back to the best of the accepted entry and the other pending uploads.
+// The replay's verdict on a pending upload; anything else is left as it is. A verified score
+// enters all three lists. A rejected one's player goes back to the best of the accepted entry
+// and the other pending uploads: those of the pending set, and any still on the upload list
+// from before that set was kept.
 // KEYS: list, accepted, verified. ARGV: upload, verified (1/0), reason, ttl.
 constexpr const char* RESOLVE_SCRIPT = R"(
 local key = 'orbitleap:upload:' .. ARGV[1]
@@ -129,12 +135,17 @@ if h[4] ~= 'pending' then return 0 end
 redis.call('HSET', key, 'status', ARGV[2] == '1' and 'verified' or 'rejected', 'reason', ARGV[3])
 redis.call('EXPIRE', key, ARGV[4])
 local id, packed = h[1], h[3]
+local pending = KEYS[1] .. ':pending:' .. id
+redis.call('ZREM', pending, ARGV[1])
 if ARGV[2] == '1' then
+  redis.call('ZADD', KEYS[1], 'GT', packed, id)
   redis.call('ZADD', KEYS[2], 'GT', packed, id)
   redis.call('ZADD', KEYS[3], 'GT', packed, id)
   return 1
 end
 local best = redis.call('ZSCORE', KEYS[2], id)
+local top = redis.call('ZREVRANGE', pending, 0, 0, 'WITHSCORES')
+if top[2] and (not best or tonumber(top[2]) > tonumber(best)) then best = top[2] end
 for _, m in ipairs(redis.call('LRANGE', 'orbitleap:player:' .. id .. ':uploads', 0, -1)) do
   local o = redis.call('HMGET', 'orbitleap:upload:' .. m, 'level', 'packed', 'status')
   if o[3] == 'pending' and o[1] == h[2] and (not best or tonumber(o[2]) > tonumber(best)) then best = o[2] end
@@ -143,23 +154,58 @@ if best then redis.call('ZADD', KEYS[1], best, id) else redis.call('ZREM', KEYS[
 return 1
 )";
 
+// A replay job done: acknowledged, off the stream, and its proof's bytes off the count once.
+// KEYS: stream, stream bytes. ARGV: group, entry id, proof bytes.
+constexpr const char* FINISH_SCRIPT = R"(
+redis.call('XACK', KEYS[1], ARGV[1], ARGV[2])
+if redis.call('XDEL', KEYS[1], ARGV[2]) == 1 then
+  if redis.call('DECRBY', KEYS[2], ARGV[3]) < 0 then redis.call('SET', KEYS[2], 0) end
+end
+return 1
+)";
+
+// The player's kept uploads in one round trip: number, level, score, status, reason for each
+// whose record is still there. KEYS: player list. ARGV: kept.
+constexpr const char* UPLOADS_SCRIPT = R"(
+local out = {}
+for _, n in ipairs(redis.call('LRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1)) do
+  local h = redis.call('HMGET', 'orbitleap:upload:' .. n, 'level', 'score', 'status', 'reason')
+  if h[1] then
+    out[#out + 1] = n
+    for i = 1, 4 do out[#out + 1] = h[i] or '' end
+  end
+end
+return out
+)";
+
 std::string LoadScript(redisContext* context, const char* body) {
   Reply reply = Run(context, {"SCRIPT", "LOAD", body});
   if (reply->type != REDIS_REPLY_STRING) throw StoreError("redis: SCRIPT LOAD failed");
   return std::string(reply->str, reply->len);
 }
 
+bool IsError(const redisReply* reply, std::string_view prefix) {
+  return reply->type == REDIS_REPLY_ERROR && std::string_view(reply->str, reply->len).starts_with(prefix);
+}
+
 }  // namespace
 
-RedisRankStore::RedisRankStore(RedisAddress address) : address_(std::move(address)) {
+RedisRankStore::RedisRankStore(RedisAddress address, long long maxWaitingBytes)
+    : address_(std::move(address)),
+      maxWaitingBytes_(maxWaitingBytes),
+      record_{RECORD_SCRIPT, {}},
+      pending_{PENDING_SCRIPT, {}},
+      resolve_{RESOLVE_SCRIPT, {}},
+      finish_{FINISH_SCRIPT, {}},
+      uploads_{UPLOADS_SCRIPT, {}} {
   // Fails early on a store that is not there or too old for ZADD GT (before 6.2).
   Connection connection = Connect();
   Reply reply = Run(connection.get(), {"ZADD", "orbitleap:rank:probe", "GT", "0", "probe"});
   if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: ZADD GT: " + ErrorText(reply.get()));
   Run(connection.get(), {"DEL", "orbitleap:rank:probe"});
-  recordSha_ = LoadScript(connection.get(), RECORD_SCRIPT);
-  pendingSha_ = LoadScript(connection.get(), PENDING_SCRIPT);
-  resolveSha_ = LoadScript(connection.get(), RESOLVE_SCRIPT);
+  for (LuaScript* script : {&record_, &pending_, &resolve_, &finish_, &uploads_}) {
+    script->sha = LoadScript(connection.get(), script->body);
+  }
   GiveBack(std::move(connection));
   writerThread_ = std::thread([this] { WriterLoop(); });
 }
@@ -182,27 +228,84 @@ RedisRankStore::Connection RedisRankStore::Connect() {
   redisSetTimeout(connection.get(), TIMEOUT);
   redisEnableKeepAlive(connection.get());
   if (address_.database != 0) {
-      Reply reply = Run(connection.get(), {"SELECT", std::to_string(address_.database)});
+    Reply reply = Run(connection.get(), {"SELECT", std::to_string(address_.database)});
     if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: SELECT: " + ErrorText(reply.get()));
   }
   return connection;
 }
 
-RedisRankStore::Connection RedisRankStore::Take() {
+RedisRankStore::Connection RedisRankStore::Take(bool& pooled) {
   {
     std::lock_guard lock(mutex_);
     if (!idle_.empty()) {
       Connection connection = std::move(idle_.back());
       idle_.pop_back();
+      pooled = true;
       return connection;
     }
   }
+  pooled = false;
   return Connect();
 }
 
 void RedisRankStore::GiveBack(Connection connection) {
   std::lock_guard lock(mutex_);
   idle_.push_back(std::move(connection));
+}
+
+RedisRankStore::Reply RedisRankStore::Call(const std::vector<std::string>& command) {
+  bool pooled = false;
+  Connection connection = Take(pooled);
+  try {
+    Reply reply = Run(connection.get(), command);
+    GiveBack(std::move(connection));
+    return reply;
+  } catch (const StoreError&) {
+    // A connection that waited in the pool may have outlived its Redis (a restart): the
+    // command never reached a server, so it goes once more on a fresh one.
+    if (!pooled) throw;
+  }
+  connection = Connect();
+  Reply reply = Run(connection.get(), command);
+  GiveBack(std::move(connection));
+  return reply;
+}
+
+RedisRankStore::Reply RedisRankStore::RunScript(LuaScript& script, const std::vector<std::string>& keys,
+                                const std::vector<std::string>& args) {
+  auto command = [&](const std::string& sha) {
+    std::vector<std::string> c{"EVALSHA", sha, std::to_string(keys.size())};
+    c.insert(c.end(), keys.begin(), keys.end());
+    c.insert(c.end(), args.begin(), args.end());
+    return c;
+  };
+  std::string sha;
+  {
+    std::lock_guard lock(mutex_);
+    sha = script.sha;
+  }
+  Reply reply = Call(command(sha));
+  if (IsError(reply.get(), "NOSCRIPT")) {
+    // Redis restarted, or its scripts were flushed: load it again and try once more.
+    bool pooled = false;
+    Connection connection = Take(pooled);
+    sha = LoadScript(connection.get(), script.body);
+    GiveBack(std::move(connection));
+    {
+      std::lock_guard lock(mutex_);
+      script.sha = sha;
+    }
+    reply = Call(command(sha));
+  }
+  if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: script: " + ErrorText(reply.get()));
+  return reply;
+}
+
+long long RedisRankStore::Script(LuaScript& script, const std::vector<std::string>& keys,
+                                 const std::vector<std::string>& args) {
+  Reply reply = RunScript(script, keys, args);
+  if (reply->type != REDIS_REPLY_INTEGER) throw StoreError("redis: script: unexpected reply");
+  return reply->integer;
 }
 
 bool RedisRankStore::Submit(const Submission& submission) {
@@ -230,7 +333,7 @@ void RedisRankStore::WriterLoop() {
         queue_.pop_front();
       }
     }
-    SendBatch(batch);
+    SendBatch(batch, true);
     batch.clear();
   }
 }
@@ -257,8 +360,9 @@ Reply NextReply(redisContext* context) {
 
 // Two pipelined round trips a batch: INCRBY reserves a run of arrival numbers per level, then
 // one ZADD GT per upload. Plain commands cost the Redis thread far less than a script would.
-void RedisRankStore::SendBatch(std::vector<Pending>& batch) {
+void RedisRankStore::SendBatch(std::vector<Pending>& batch, bool mayRetry) {
   std::size_t answered = 0;
+  const bool reused = writer_ != nullptr;
   try {
     if (!writer_) writer_ = Connect();
     std::map<int, long long> counts;
@@ -305,84 +409,73 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch) {
     // The connection is in an unknown state: drop it. The unanswered uploads fail; one that was
     // stored all the same is left as it is by a retry of the same score.
     writer_.reset();
+    // The kept connection may have outlived its Redis (a restart): nothing was answered yet,
+    // so the batch goes once more on a fresh one.
+    if (reused && answered == 0 && mayRetry) return SendBatch(batch, false);
     auto error = std::current_exception();
     for (std::size_t i = answered; i < batch.size(); ++i) batch[i].changed.set_exception(error);
   }
 }
 
-long long RedisRankStore::Script(const std::string& sha, const std::vector<std::string>& keys,
-                                 const std::vector<std::string>& args) {
-  std::vector<std::string> command{"EVALSHA", sha, std::to_string(keys.size())};
-  command.insert(command.end(), keys.begin(), keys.end());
-  command.insert(command.end(), args.begin(), args.end());
-  Connection connection = Take();
-  Reply reply = Run(connection.get(), command);
-  GiveBack(std::move(connection));
-  if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: script: " + ErrorText(reply.get()));
-  if (reply->type != REDIS_REPLY_INTEGER) throw StoreError("redis: script: unexpected reply");
-  return reply->integer;
-}
-
 std::int64_t RedisRankStore::SubmitPending(const Submission& s, const std::string& proof) {
-  return Script(pendingSha_, {UPLOAD_COUNTER, PlayerKey(s.id), ListKey(s.level), ArrivalKey(s.level), REPLAY_STREAM},
-                {s.id, std::to_string(s.level), std::to_string(s.score), proof, std::to_string(KEPT_UPLOADS),
-                 std::to_string(ARRIVALS), std::to_string(MAX_WAITING_REPLAYS)});
+  try {
+    return Script(pending_,
+                  {UPLOAD_COUNTER, PlayerKey(s.id), ListKey(s.level), ArrivalKey(s.level), REPLAY_STREAM, REPLAY_BYTES},
+                  {s.id, std::to_string(s.level), std::to_string(s.score), proof, std::to_string(KEPT_UPLOADS),
+                   std::to_string(ARRIVALS), std::to_string(MAX_WAITING_REPLAYS), std::to_string(maxWaitingBytes_)});
+  } catch (const StoreError& error) {
+    if (std::string_view(error.what()).find("QUEUEFULL") != std::string_view::npos) {
+      throw StoreError(error.what(), QUEUE_FULL);
+    }
+    throw;
+  }
 }
 
 std::int64_t RedisRankStore::SubmitRejected(const Submission& s, const std::string& reason) {
-  return Script(recordSha_, {UPLOAD_COUNTER, PlayerKey(s.id)},
+  return Script(record_, {UPLOAD_COUNTER, PlayerKey(s.id)},
                 {s.id, std::to_string(s.level), std::to_string(s.score), "0", "rejected", reason,
                  std::to_string(KEPT_UPLOADS), std::to_string(SETTLED_TTL)});
 }
 
 void RedisRankStore::Resolve(std::int64_t upload, bool verified, const std::string& reason) {
   // The level decides the keys, so it is read first; the script checks the rest.
-  Connection connection = Take();
-  Reply level = Run(connection.get(), {"HGET", UploadKey(upload), "level"});
-  GiveBack(std::move(connection));
+  Reply level = Call({"HGET", UploadKey(upload), "level"});
   if (level->type != REDIS_REPLY_STRING) return;  // gone
   int l = std::atoi(std::string(level->str, level->len).c_str());
-  Script(resolveSha_, {ListKey(l), AcceptedKey(l), VerifiedKey(l)},
+  Script(resolve_, {ListKey(l), AcceptedKey(l), VerifiedKey(l)},
          {std::to_string(upload), verified ? "1" : "0", reason, std::to_string(SETTLED_TTL)});
 }
 
+void RedisRankStore::FinishJob(const std::string& entryId, std::size_t proofBytes) {
+  Script(finish_, {REPLAY_STREAM, REPLAY_BYTES}, {REPLAY_GROUP, entryId, std::to_string(proofBytes)});
+}
+
 std::vector<UploadRecord> RedisRankStore::Uploads(const std::string& id) {
-  Connection connection = Take();
-  Reply numbers = Run(connection.get(), {"LRANGE", PlayerKey(id), "0", std::to_string(KEPT_UPLOADS - 1)});
+  Reply reply = RunScript(uploads_, {PlayerKey(id)}, {std::to_string(KEPT_UPLOADS)});
+  if (reply->type != REDIS_REPLY_ARRAY || reply->elements % 5 != 0) throw StoreError("redis: uploads: unexpected reply");
+  auto field = [&](std::size_t k) {
+    const redisReply* f = reply->element[k];
+    return f->type == REDIS_REPLY_STRING ? std::string(f->str, f->len) : std::string();
+  };
   std::vector<UploadRecord> records;
-  if (numbers->type != REDIS_REPLY_ARRAY) {
-    GiveBack(std::move(connection));
-    throw StoreError("redis: uploads: unexpected reply");
-  }
-  for (std::size_t i = 0; i < numbers->elements; ++i) {
-    const redisReply* n = numbers->element[i];
-    if (n->type != REDIS_REPLY_STRING) continue;
-    std::int64_t upload = std::atoll(std::string(n->str, n->len).c_str());
-    Reply h = Run(connection.get(), {"HMGET", UploadKey(upload), "level", "score", "status", "reason"});
-    if (h->type != REDIS_REPLY_ARRAY || h->elements != 4 || h->element[0]->type != REDIS_REPLY_STRING) continue;
-    auto field = [&](std::size_t k) {
-      const redisReply* f = h->element[k];
-      return f->type == REDIS_REPLY_STRING ? std::string(f->str, f->len) : std::string();
-    };
+  for (std::size_t i = 0; i < reply->elements; i += 5) {
     UploadRecord record;
-    record.upload = upload;
-    record.submission = Submission{id, std::atoll(field(1).c_str()), std::atoi(field(0).c_str())};
-    std::string status = field(2);
+    record.upload = std::atoll(field(i).c_str());
+    record.submission = Submission{id, std::atoll(field(i + 2).c_str()), std::atoi(field(i + 1).c_str())};
+    std::string status = field(i + 3);
     record.status = status == "pending"    ? UploadStatus::Pending
                     : status == "verified" ? UploadStatus::Verified
                     : status == "rejected" ? UploadStatus::Rejected
                                            : UploadStatus::Unverified;
-    record.reason = field(3);
+    record.reason = field(i + 4);
     records.push_back(std::move(record));
   }
-  GiveBack(std::move(connection));
   return records;
 }
 
 std::vector<RankEntry> RedisRankStore::TopOf(int level, int count, ListKind kind) {
-  Connection connection = Take();
-  Reply reply = Run(connection.get(), {"ZREVRANGE", kind == ListKind::VerifiedOnly ? VerifiedKey(level) : ListKey(level), "0", std::to_string(count - 1), "WITHSCORES"});
-  GiveBack(std::move(connection));
+  Reply reply = Call({"ZREVRANGE", kind == ListKind::VerifiedOnly ? VerifiedKey(level) : ListKey(level), "0",
+                      std::to_string(count - 1), "WITHSCORES"});
   if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: top list: " + ErrorText(reply.get()));
   if (reply->type != REDIS_REPLY_ARRAY || reply->elements % 2 != 0) {
     throw StoreError("redis: top list: unexpected reply");

@@ -14,6 +14,7 @@
 #include "RankStore.h"
 
 struct redisContext;
+struct redisReply;
 
 namespace orbit::server {
 
@@ -39,7 +40,7 @@ class RedisRankStore : public RankStore {
  public:
   static constexpr long long ARRIVALS = 1LL << 33;
 
-  explicit RedisRankStore(RedisAddress address);
+  explicit RedisRankStore(RedisAddress address, long long maxWaitingBytes = MAX_WAITING_PROOF_BYTES);
   ~RedisRankStore() override;
 
   RedisRankStore(const RedisRankStore&) = delete;
@@ -52,7 +53,10 @@ class RedisRankStore : public RankStore {
   void Resolve(std::int64_t upload, bool verified, const std::string& reason) override;
   // The stream holds them: none here.
   std::vector<ReplayJob> PendingJobs() override { return {}; }
+  // One round trip: a script reads the list and the records.
   std::vector<UploadRecord> Uploads(const std::string& id) override;
+  // A worker's job done: acknowledged, off the stream, its bytes off the waiting count.
+  void FinishJob(const std::string& entryId, std::size_t proofBytes);
   std::vector<RankEntry> TopOf(int level, int count, ListKind kind) override;
 
   // The keys of a level; the hash tag keeps them on one Redis Cluster slot.
@@ -65,14 +69,26 @@ class RedisRankStore : public RankStore {
   static constexpr const char* UPLOAD_COUNTER = "orbitleap:uploads:next";
   static constexpr const char* REPLAY_STREAM = "orbitleap:replays";
   static constexpr const char* REPLAY_GROUP = "replayers";
+  // The proof bytes on the stream, held to the cap with the job count.
+  static constexpr const char* REPLAY_BYTES = "orbitleap:replays:bytes";
   // How long a settled upload's record is kept, seconds.
   static constexpr int SETTLED_TTL = 30 * 24 * 3600;
+
+  struct ReplyDeleter {
+    void operator()(redisReply* reply) const;
+  };
+  using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
 
  private:
   struct ContextDeleter {
     void operator()(redisContext* context) const;
   };
   using Connection = std::unique_ptr<redisContext, ContextDeleter>;
+  // A script's text and the digest Redis knows it by.
+  struct LuaScript {
+    const char* body;
+    std::string sha;
+  };
 
   struct Pending {
     Submission submission;
@@ -80,15 +96,23 @@ class RedisRankStore : public RankStore {
   };
 
   Connection Connect();
-  // Runs a script on a pooled connection; its integer answer.
-  long long Script(const std::string& sha, const std::vector<std::string>& keys, const std::vector<std::string>& args);
-  Connection Take();
+  // One command on a pooled connection; a pooled one found dead is replaced and the command
+  // sent once more.
+  Reply Call(const std::vector<std::string>& command);
+  // A script by its digest; one Redis no longer knows is loaded again and run once more.
+  // An error reply throws.
+  Reply RunScript(LuaScript& script, const std::vector<std::string>& keys, const std::vector<std::string>& args);
+  // The same, for a script that answers a number.
+  long long Script(LuaScript& script, const std::vector<std::string>& keys, const std::vector<std::string>& args);
+  // `pooled` says whether it waited in the pool (and so may have gone stale).
+  Connection Take(bool& pooled);
   void GiveBack(Connection connection);
   void WriterLoop();
-  void SendBatch(std::vector<Pending>& batch);
+  void SendBatch(std::vector<Pending>& batch, bool mayRetry);
 
   RedisAddress address_;
-  std::string recordSha_, pendingSha_, resolveSha_;
+  long long maxWaitingBytes_;
+  LuaScript record_, pending_, resolve_, finish_, uploads_;
   std::mutex mutex_;
   std::vector<Connection> idle_;
 

@@ -129,10 +129,7 @@ int RunRedisReplayWorker(const RedisWorkerSettings& settings, const std::atomic<
       if (!entry) continue;
       std::optional<StreamJob> job = ParseEntry(entry);
       if (!job || job->entryId.empty()) continue;
-      auto done = [&] {
-        Command(redis.get(), {"XACK", stream, group, job->entryId});
-        Command(redis.get(), {"XDEL", stream, job->entryId});
-      };
+      auto done = [&] { store->FinishJob(job->entryId, job->job.proof.size()); };
       if (job->job.upload <= 0) {
         done();  // not a job of ours
         continue;

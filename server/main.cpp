@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<WorkerProcesses> workers;
   if (options.settings.replayProofs && !options.redis) {
     constexpr std::size_t MAX_JOBS = RankStore::MAX_WAITING_REPLAYS;
-    constexpr std::size_t MAX_JOB_BYTES = 256 << 20;
+    constexpr std::size_t MAX_JOB_BYTES = RankStore::MAX_WAITING_PROOF_BYTES;
     RankServer* verdicts = server.get();
     pool = std::make_unique<ReplayPool>(options.replayWorkers, options.sandbox, MAX_JOBS, MAX_JOB_BYTES,
                                         [verdicts](const ReplayJob& job, const std::string& reason,

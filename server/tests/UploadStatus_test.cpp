@@ -1,6 +1,7 @@
 // What each verdict does to the lists, on both stores: a rejected upload never replaces or
 // lowers what the player had, a verified one enters the verified list.
 #include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
 
 #include <memory>
 
@@ -83,6 +84,19 @@ TEST_P(UploadStatusTest, KeepsTheLastUploadsOfEachPlayer) {
   EXPECT_EQ(uploads.back().submission.score, 5);
 }
 
+// The upload list is trimmed to the last few, pending ones included: a rejection's restore
+// still finds a pending upload that was trimmed away, and its verdict ranks it.
+TEST_P(UploadStatusTest, AVerifiedScoreSurvivesTheTrimmingOfTheUploadList) {
+  std::int64_t forged = Pending("5", 90);
+  std::int64_t honest = Pending("5", 40);
+  for (int i = 0; i < RankStore::KEPT_UPLOADS; ++i) store_->SubmitRejected({"5", 10, 1}, "version: the record is of simulation version 9");
+  store_->Resolve(forged, false, "score mismatch: replayed 40");
+  EXPECT_EQ(Top(), (List{{"5", 40}}));
+  store_->Resolve(honest, true, "");
+  EXPECT_EQ(Top(), (List{{"5", 40}}));
+  EXPECT_EQ(Top(ListKind::VerifiedOnly), (List{{"5", 40}}));
+}
+
 // With no worker anywhere the stream of replay jobs would grow without end: past its bound an
 // upload with a proof is refused (the server answers 503) and the list is left as it was.
 TEST(RedisReplayStream, IsBoundedAndRefusesTheUploadPastIt) {
@@ -97,6 +111,37 @@ TEST(RedisReplayStream, IsBoundedAndRefusesTheUploadPastIt) {
   EXPECT_EQ(top[0].id, "7");
   store.Submit({"8", 5, 1});  // proof-less uploads do not wait for a replay
   EXPECT_EQ(store.TopOf(1, 100, ListKind::Default).size(), 2u);
+}
+
+// The proofs waiting on the stream are held to a byte cap as well; a finished job frees its
+// bytes, once however often it is finished.
+TEST(RedisReplayStream, HoldsItsProofsToAByteCap) {
+  if (!RedisProcess::Program()) GTEST_SKIP() << "redis-server is not installed";
+  TempDir dir;
+  RedisProcess redis(dir.Path());
+  RedisRankStore store(RedisAddress{"127.0.0.1", redis.Port(), 0});
+  const std::string proof(std::size_t{1} << 20, 'p');
+  const long long fits = RankStore::MAX_WAITING_PROOF_BYTES / static_cast<long long>(proof.size());
+  for (long long i = 0; i < fits; ++i) ASSERT_GT(store.SubmitPending({"7", i, 1}, proof), 0) << i;
+  try {
+    store.SubmitPending({"8", 5, 1}, proof);
+    ADD_FAILURE() << "a proof past the cap was queued";
+  } catch (const StoreError& error) {
+    EXPECT_EQ(error.reason(), RankStore::QUEUE_FULL);
+  }
+  EXPECT_EQ(store.Uploads("8").size(), 0u);
+
+  // A worker's finished job: the next proof fits again, and finishing it twice frees it once.
+  redisContext* c = redisConnect("127.0.0.1", redis.Port());
+  auto* first = static_cast<redisReply*>(redisCommand(c, "XRANGE %s - + COUNT 1", RedisRankStore::REPLAY_STREAM));
+  ASSERT_TRUE(first && first->type == REDIS_REPLY_ARRAY && first->elements == 1);
+  const std::string entry(first->element[0]->element[0]->str, first->element[0]->element[0]->len);
+  freeReplyObject(first);
+  redisFree(c);
+  store.FinishJob(entry, proof.size());
+  store.FinishJob(entry, proof.size());
+  EXPECT_GT(store.SubmitPending({"8", 5, 1}, proof), 0);
+  EXPECT_THROW(store.SubmitPending({"9", 5, 1}, proof), StoreError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, UploadStatusTest, ::testing::Values(Backend::Sqlite, Backend::Redis),

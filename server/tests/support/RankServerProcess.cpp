@@ -27,24 +27,42 @@ bool RedisAnswers(int port) {
 
 }  // namespace
 
-RedisProcess::RedisProcess(const std::filesystem::path& folder) {
-  auto program = Program();
-  if (!program) throw std::runtime_error("redis-server is not installed");
+RedisProcess::RedisProcess(const std::filesystem::path& folder) : folder_(folder) {
+  if (!Program()) throw std::runtime_error("redis-server is not installed");
   // A port found free can be taken before redis binds it: try a few.
   for (int attempt = 0; attempt < 5; ++attempt) {
     port_ = FreeLoopbackPort();
-    process_ = std::make_unique<ChildProcess>(
-        program->string(),
-        std::vector<std::string>{"--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "",
-                                 "--appendonly", "no", "--dir", folder.string()},
-        folder / "redis.log");
-    for (int wait = 0; wait < 100; ++wait) {
-      if (RedisAnswers(port_)) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    process_.reset();
+    if (Launch()) return;
   }
   throw std::runtime_error("redis-server did not start");
+}
+
+bool RedisProcess::Launch() {
+  process_ = std::make_unique<ChildProcess>(
+      Program()->string(),
+      std::vector<std::string>{"--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "", "--appendonly",
+                               "no", "--dir", folder_.string()},
+      folder_ / "redis.log");
+  for (int wait = 0; wait < 100; ++wait) {
+    if (RedisAnswers(port_)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  process_.reset();
+  return false;
+}
+
+void RedisProcess::Stop() {
+  if (process_) process_->Signal(SIGKILL);
+  process_.reset();
+}
+
+void RedisProcess::Restart() {
+  Stop();
+  // The port was ours a moment ago; the kernel may hold it briefly.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    if (Launch()) return;
+  }
+  throw std::runtime_error("redis-server did not start again");
 }
 
 RankServerProcess::RankServerProcess(const std::vector<std::string>& args, const std::filesystem::path& logFile)

@@ -19,8 +19,15 @@ class RedisProcess {
   explicit RedisProcess(const std::filesystem::path& folder);
   int Port() const { return port_; }
   std::string Url() const { return "redis://127.0.0.1:" + std::to_string(port_) + "/0"; }
+  // Killed (kill -9), everything it held gone with it.
+  void Stop();
+  // Killed and started afresh on the same port: empty, and without the scripts it had loaded.
+  void Restart();
 
  private:
+  bool Launch();
+
+  std::filesystem::path folder_;
   int port_ = 0;
   std::unique_ptr<ChildProcess> process_;
 };

@@ -1,0 +1,117 @@
+// The Redis store against a real redis-server of its own: what a restart of Redis leaves it
+// to heal, what a client is told when Redis is gone, and what one upload list costs Redis.
+#include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
+
+#include <functional>
+#include <memory>
+
+#include "RedisRankStore.h"
+#include "support/RankServerProcess.h"
+
+namespace orbit::server::testing {
+namespace {
+
+class RedisRankStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!RedisProcess::Program()) GTEST_SKIP() << "redis-server is not installed";
+    redis_ = std::make_unique<RedisProcess>(dir_.Path());
+    store_ = std::make_unique<RedisRankStore>(RedisAddress{"127.0.0.1", redis_->Port(), 0});
+  }
+
+  TempDir dir_;
+  std::unique_ptr<RedisProcess> redis_;
+  std::unique_ptr<RedisRankStore> store_;
+};
+
+// A restarted Redis has none of the scripts and none of the connections: each kind of call
+// heals on its first try.
+TEST_F(RedisRankStoreTest, EveryCallWorksOnTheFirstTryAfterARedisRestart) {
+  store_->Submit({"1", 10, 1});
+  store_->SubmitPending({"1", 20, 1}, "proof");
+  ASSERT_EQ(store_->Uploads("1").size(), 1u);
+  redis_->Restart();
+
+  EXPECT_TRUE(store_->Submit({"2", 30, 1}));
+  std::int64_t pending = store_->SubmitPending({"3", 40, 1}, "proof");
+  EXPECT_GT(pending, 0);
+  EXPECT_GT(store_->SubmitRejected({"3", 50, 1}, "version"), 0);
+  store_->Resolve(pending, true, "");
+  auto uploads = store_->Uploads("3");
+  ASSERT_EQ(uploads.size(), 2u);
+  EXPECT_EQ(uploads[1].status, UploadStatus::Verified);
+  auto top = store_->TopOf(1, 10, ListKind::VerifiedOnly);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].id, "3");
+
+  // Scripts flushed with Redis still running: the same.
+  redisContext* c = redisConnect("127.0.0.1", redis_->Port());
+  freeReplyObject(redisCommand(c, "SCRIPT FLUSH"));
+  redisFree(c);
+  EXPECT_GT(store_->SubmitPending({"4", 60, 1}, "proof"), 0);
+  EXPECT_EQ(store_->Uploads("4").size(), 1u);
+}
+
+// Counts the commands clients (not scripts) send while `work` runs, as MONITOR shows them.
+template <typename Work>
+int ClientCommands(int port, Work work) {
+  redisContext* monitor = redisConnect("127.0.0.1", port);
+  freeReplyObject(redisCommand(monitor, "MONITOR"));
+  work();
+  timeval quiet{0, 300000};
+  redisSetTimeout(monitor, quiet);
+  int commands = 0;
+  void* raw = nullptr;
+  // Bounded: the store is idle once `work` returned, so the reads soon time out.
+  for (int i = 0; i < 1000 && redisGetReply(monitor, &raw) == REDIS_OK; ++i) {
+    auto* line = static_cast<redisReply*>(raw);
+    std::string text(line->str, line->len);
+    if (text.find(" lua]") == std::string::npos) ++commands;
+    freeReplyObject(line);
+  }
+  redisFree(monitor);
+  return commands;
+}
+
+TEST_F(RedisRankStoreTest, AFullUploadListCostsOneRoundTrip) {
+  for (int i = 0; i < RankStore::KEPT_UPLOADS + 3; ++i) store_->SubmitRejected({"7", i, 1}, "version");
+  std::vector<UploadRecord> uploads;
+  int commands = ClientCommands(redis_->Port(), [&] { uploads = store_->Uploads("7"); });
+  EXPECT_EQ(uploads.size(), static_cast<std::size_t>(RankStore::KEPT_UPLOADS));
+  EXPECT_EQ(uploads.front().submission.score, RankStore::KEPT_UPLOADS + 2);
+  EXPECT_EQ(uploads.front().reason, "version");
+  EXPECT_LE(commands, 2);
+}
+
+// Redis gone: the client gets a plain 503; where and why stays in the server's log.
+TEST(RedisStoreDown, ClientsGetAPlainReasonAndTheLogTheDetail) {
+  if (!RedisProcess::Program()) GTEST_SKIP() << "redis-server is not installed";
+  TempDir dir;
+  RedisProcess redis(dir.Path());
+  RankServerProcess server({"--listen", "127.0.0.1:0", "--db", redis.Url(), "--replay-workers", "0", "--rate-limit",
+                            "off"},
+                           dir.Path() / "server.log");
+  ASSERT_EQ(server.Upload("1", 10)->status, 200);
+  redis.Stop();
+  const std::string proof = "&proof=AQ";
+  struct Case {
+    const char* what;
+    std::function<httplib::Result()> request;
+  } cases[] = {
+      {"upload", [&] { return server.Upload("1", 20); }},
+      {"upload with a proof", [&] { return server.Upload("id=1&score=20&level=1" + proof); }},
+      {"list", [&] { return server.Get("/Rank/Slate042/get_rank_slate042.php??level=2"); }},
+      {"upload list", [&] { return server.Get("/Rank/Slate042/uploads?id=1"); }},
+  };
+  for (const Case& c : cases) {
+    httplib::Result result = c.request();
+    ASSERT_TRUE(result) << c.what;
+    EXPECT_EQ(result->status, 503) << c.what;
+    EXPECT_EQ(result->body, "store unavailable\n") << c.what;
+  }
+  EXPECT_NE(server.Log().find("store: redis:"), std::string::npos) << server.Log();
+}
+
+}  // namespace
+}  // namespace orbit::server::testing
