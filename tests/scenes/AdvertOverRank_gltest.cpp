@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/Input.h"
+#include "engine/services/ads/AdsConfig.h"
 #include "engine/services/ads/HouseAdverts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -45,7 +46,11 @@ TEST(AdvertOverRank, TheCardsCloseTapNeverReachesTheRankButtonUnderIt) {
   scenetest::ShapedScene run{{450, 800}};
   ASSERT_TRUE(run.Ready());
   engine::HouseAdverts& adverts = run.h.engine().GetSystem<engine::HouseAdverts>();
+  engine::AdsConfig fill = adverts.config();
+  fill.mode = engine::AdsMode::AlwaysFill;  // the default rate may leave a draw unfilled
+  adverts.Configure(fill);
   vrel::AdsManager* ads = vrel::AdsManager::GetInstance();
+  ads->LoadAds();
   engine::GameObject* rankScreen = run.ui->RankScreen.Get();
   ASSERT_NE(rankScreen, nullptr);
 
