@@ -56,6 +56,9 @@ void Utilities::QuitGameAlert(std::optional<std::string> title, std::optional<st
   popup->AddButton(Helper::Lanugage("否", "No"), stay);
   popup->ClearDismissAction();
   popup->SetDismissAction(stay);
+  // The back key opened it: pressed again it changes nothing, so a double press cannot
+  // close the question it just asked.
+  popup->SetBackKeyDismisses(false);
   popup->Show();
   dialogs.SetCurrentPopup(popup);
 }

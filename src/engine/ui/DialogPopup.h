@@ -21,6 +21,9 @@ class DialogPopup : public std::enable_shared_from_this<DialogPopup> {
   void AddButton(std::string title, std::function<void()> action);
   void SetDismissAction(std::function<void()> action) { dismissAction_ = std::move(action); }
   void ClearDismissAction() { dismissAction_ = nullptr; }
+  // Off: the back key leaves the popup open (a tap outside still dismisses it).
+  void SetBackKeyDismisses(bool on) { backKeyDismisses_ = on; }
+  bool backKeyDismisses() const { return backKeyDismisses_; }
   // Hands it to the running engine's dialogs (shown now, or after the ones before it).
   void Show();
 
@@ -36,6 +39,7 @@ class DialogPopup : public std::enable_shared_from_this<DialogPopup> {
   std::string message_;
   std::vector<Button> buttons_;
   std::function<void()> dismissAction_;
+  bool backKeyDismisses_ = true;
 };
 
 }  // namespace engine

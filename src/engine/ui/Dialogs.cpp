@@ -199,7 +199,7 @@ int Dialogs::HitTest(Vector2 screen) const {
 void Dialogs::HandleInput(const std::vector<PointerEvent>& events) {
   if (!showing_ || shownFrame_ >= Time::frameCount()) return;  // not the tap or key that opened it
   if (Input::GetKeyUp(kKeyBack)) {
-    Dismiss();
+    if (showing_->backKeyDismisses()) Dismiss();
     return;
   }
   if (events.empty()) return;
