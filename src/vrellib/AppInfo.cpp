@@ -90,6 +90,7 @@ std::optional<AppInfo> AppInfo::FromText(const std::string& text) {
   Read(j, "apple_id", a.apple_id);
   Read(j, "taptap_id", a.taptap_id);
   Read(j, "package_name", a.package_name);
+  Read(j, "web_page", a.web_page);
   Read(j, "WEIBO_LINK", a.WEIBO_LINK);
   ReadEnum(j, "androidStore", a.androidStore, {"Google", "Taptap", "Smartism", "Cool", "Amazon"});
   Read(j, "apple_host", a.appleHost);

@@ -23,6 +23,9 @@ class AppInfo {
   std::string apple_id;
   std::string taptap_id;
   std::string package_name;
+  // The game's own web page: what a store link becomes off a phone, where no store app
+  // answers one.
+  std::string web_page = "https://www.orbitleap.example/";
   std::string WEIBO_LINK = "https://weibo.com/orbitleapgames";
   AndroidStore androidStore = AndroidStore::Google;
 

@@ -28,6 +28,7 @@
 #include "vrellib/AppInfo.h"
 #include "vrellib/GameIO.h"
 #include "vrellib/Helper.h"
+#include "vrellib/Utilities.h"
 
 namespace vrel {
 namespace {
@@ -138,6 +139,15 @@ void WriteListOffTheFrame(std::string text) {
     return;
   }
   GameIO::WriteString(MoreGame::kListFile, text);
+}
+
+// The entry's store page on a phone; off one no store app answers a store link, so the
+// game's web page.
+std::string StoreLink(const MorePart& part) {
+  if (Helper::IsAndroid()) return part.PLAYSTORE_LINK();
+  if (engine::HostPlatform::IsIOS()) return part.APPLE_STORE_URL();
+  const AppInfo* info = AppInfo::Get();
+  return info ? info->web_page : AppInfo{}.web_page;
 }
 
 }  // namespace
@@ -312,7 +322,7 @@ engine::Routine MoreGame::MoreGameAni() {
       co_return;
     }
     const MorePart part = parts[index];
-    open_url = Helper::IsAndroid() ? part.PLAYSTORE_LINK() : part.APPLE_STORE_URL();
+    open_url = StoreLink(part);
     if (engine::UiImage* image = img.Get()) image->sprite = load_sprites[part.url];
     index = (index + 1) % n;
     co_await StartCoroutine(ScaleBig(kScaleTime));
@@ -345,8 +355,7 @@ engine::Routine MoreGame::ScaleSmall(float scale_time) {
 
 void MoreGame::OnClickBtn() {
   AnalyticsManager::GetInstance()->Log(kClickEvent);
-  if (engine::HostPlatform* host = engine::Services::Current().host) host->OpenUrl(open_url);
-  else engine::Log("open url (no host): " + open_url);
+  Utilities::OpenLink(open_url);
 }
 
 }  // namespace vrel

@@ -82,7 +82,16 @@ void Utilities::OpenSocialPage() {
     engine::Log("social page: no AppInfo");
     return;
   }
-  Open(info->SOCIAL_LINK());
+  OpenLink(info->SOCIAL_LINK());
+}
+
+void Utilities::OpenLink(const std::string& url) {
+  engine::HostPlatform* host = Host();
+  const bool opened = host && host->OpenUrl(url);
+  if (!host) engine::Log("open url (no host): " + url);
+  if (Helper::IsMobile()) return;  // the store or browser app comes up by itself
+  ShowToast(opened ? Helper::Lanugage("已在浏览器中打开：", "Opened in your browser: ") + url
+                   : Helper::Lanugage("链接：", "Link: ") + url);
 }
 
 void Utilities::ShowToast(const std::string& msg) { engine::Dialogs::Current().ShowToast(msg); }

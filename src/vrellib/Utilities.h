@@ -26,6 +26,9 @@ class Utilities {
   static void CloseQuitDialog();
   static void RateApp();
   static void OpenSocialPage();
+  // Opens a link the player asked for. Off a phone a toast says it went to the browser (a
+  // new tab in the browser build), or shows the address when nothing could open it.
+  static void OpenLink(const std::string& url);
   static void ShowToast(const std::string& msg);
   static void UIToast(const std::string& msg, engine::Color color, float length);
   static engine::Text* CreateText(const std::string& str, engine::Color color, int font_size);

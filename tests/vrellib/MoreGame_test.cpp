@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <optional>
 #include <mutex>
 
 #include <chrono>
@@ -33,6 +34,7 @@
 #include "engine/services/WebClient.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dialogs.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "support/AnalyticsLog.h"
@@ -299,7 +301,24 @@ TEST_F(MoreGameTest, AListOfNothingButThisAppEndsAndStaysHidden) {
   EXPECT_TRUE(log.Contains("nothing to show"));
 }
 
-TEST_F(MoreGameTest, ATapRecordsTheClickAndOpensTheShownGamesStoreLinkOnceAfterReloads) {
+struct TapCase {
+  const char* name;
+  std::optional<engine::Platform> platform;
+  const char* opened;
+  const char* toast;  // "" when none: a phone brings its store app up by itself
+};
+
+class MoreGameTapTest : public MoreGameTest, public ::testing::WithParamInterface<TapCase> {
+ protected:
+  ~MoreGameTapTest() override { engine::HostPlatform::platformOverride.reset(); }
+};
+
+// One tap after the button has loaded twice: one click recorded, one link opened. Off a
+// phone no store app answers a store link, so the game's web page opens, with a toast.
+TEST_P(MoreGameTapTest, OpensTheShownGamesLinkOnceAfterReloads) {
+  const TapCase& c = GetParam();
+  engine::HostPlatform::platformOverride = c.platform;
+  SetAppInfo(R"({"apple_id": "1460000001", "web_page": "https://games.example/orbit-leap"})");
   ServeList({Entry(Icon("a"), "42")});
   StartServer();
   Launch(server->BaseUrl());
@@ -314,19 +333,22 @@ TEST_F(MoreGameTest, ATapRecordsTheClickAndOpensTheShownGamesStoreLinkOnceAfterR
   h->RunFrames(2, kDt);
   EXPECT_EQ(enginetest::AnalyticsEvents(DataDir(), "custom_events", MoreGame::kClickEvent).size(), 1u);
   EXPECT_EQ(enginetest::AnalyticsEvents(DataDir(), "analytics", MoreGame::kClickEvent).size(), 1u);
-  EXPECT_TRUE(log.Contains("open url itms-apps://apps.apple.com/app/id42")) << log.Text();
+  const std::string text = log.Text();
+  const std::string line = "open url " + std::string(c.opened);
+  int opened = 0;
+  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++opened;
+  EXPECT_EQ(opened, 1) << text;
+  engine::Dialogs& dialogs = engine::Dialogs::Current();
+  EXPECT_EQ(dialogs.IsToastShowing() ? dialogs.toastText() : std::string(), c.toast);
 }
 
-TEST_F(MoreGameTest, OnAndroidATapOpensTheMarketLink) {
-  engine::HostPlatform::platformOverride = engine::Platform::Android;
-  ServeList({Entry(Icon("a"), "42")});
-  StartServer();
-  Launch(server->BaseUrl());
-  const bool shown = RunUntil([&] { return Scale() == 1; });
-  engine::HostPlatform::platformOverride.reset();
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(button->open_url, "market://details?id=com.example.42");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Platforms, MoreGameTapTest,
+    ::testing::Values(TapCase{"Desktop", engine::Platform::Desktop, "https://games.example/orbit-leap",
+                              "Opened in your browser: https://games.example/orbit-leap"},
+                      TapCase{"IOS", engine::Platform::IOS, "itms-apps://apps.apple.com/app/id42", ""},
+                      TapCase{"Android", engine::Platform::Android, "market://details?id=com.example.42", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Lists from a server we do not control: a bad icon path writes nothing outside the
 // writable folder and is skipped with one line; the good entry after it still shows.

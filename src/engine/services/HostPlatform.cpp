@@ -6,6 +6,10 @@
 #include <SDL.h>
 #include <sys/utsname.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cctype>
 #include <random>
 
@@ -25,7 +29,15 @@ std::vector<std::string> SdlLocales() {
   return out;
 }
 
+#ifdef __EMSCRIPTEN__
+// A new tab that cannot reach back into the game's page (SDL's own call leaves it the opener).
+bool SdlOpenUrl(const std::string& url) {
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, url.c_str());
+  return true;
+}
+#else
 bool SdlOpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+#endif
 
 std::string Lower(std::string_view text) {
   std::string out(text);
