@@ -1,7 +1,5 @@
 #include "RankServer.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -60,90 +58,6 @@ std::string Escaped(const std::string& path) {
 
 }  // namespace
 
-// The seam's transport until the event-driven one replaces it: every request goes to Handle.
-class HttplibTransport {
- public:
-  explicit HttplibTransport(RankServer& rank, int threads) {
-    http_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http_.set_payload_max_length(MAX_UPLOAD_BODY);
-    // Headers and body go out in separate writes: without this Nagle holds the body for an ACK.
-    http_.set_tcp_nodelay(true);
-    http_.set_keep_alive_max_count(10000);
-    http_.set_keep_alive_timeout(5);
-    http_.set_read_timeout(5, 0);
-    http_.set_write_timeout(5, 0);
-    auto answer = [&rank](const httplib::Request& rq, std::string body, httplib::Response& rs) {
-      HttpRequest request;
-      request.method = rq.method;
-      request.target = rq.target;
-      request.SplitTarget();
-      for (const auto& [name, value] : rq.headers) request.headers.emplace_back(name, value);
-      request.body = std::move(body);
-      request.remoteAddress = rq.remote_addr;
-      HttpResponse response = rank.Handle(request);
-      rs.status = response.status;
-      for (const auto& [name, value] : response.headers) rs.set_header(name.c_str(), value);
-      if (response.close) rs.set_header("Connection", "close");
-      rs.set_content(std::move(response.body), response.contentType.c_str());
-    };
-    httplib::Server::HandlerWithContentReader reading = [&rank, answer](const httplib::Request& rq, httplib::Response& rs,
-                                                                        const httplib::ContentReader& reader) {
-      HttpRequest head;
-      head.target = rq.target;
-      head.SplitTarget();
-      std::size_t limit = rank.BodyLimit(rq.method, head.path);
-      std::string body;
-      bool tooLarge = rq.get_header_value<uint64_t>("Content-Length") > limit;
-      if (!tooLarge) {
-        reader([&](const char* data, std::size_t size) {
-          if (body.size() + size > limit) {
-            tooLarge = true;
-            return false;
-          }
-          body.append(data, size);
-          return true;
-        });
-      }
-      if (tooLarge) {
-        HttpResponse response;
-        RankServer::Refuse(response, 413, "body too large");
-        head.method = rq.method;
-        head.remoteAddress = rq.remote_addr;
-        rank.LogRejected(head, response);
-        rs.status = 413;
-        rs.set_header("Connection", "close");
-        rs.set_content(response.body, response.contentType.c_str());
-        return;
-      }
-      answer(rq, std::move(body), rs);
-    };
-    httplib::Server::Handler plain = [answer](const httplib::Request& rq, httplib::Response& rs) {
-      answer(rq, rq.body, rs);
-    };
-    const std::string any = ".*";
-    http_.Get(any, plain);
-    http_.Post(any, reading);
-    http_.Put(any, reading);
-    http_.Patch(any, reading);
-    http_.Delete(any, plain);
-    http_.Options(any, plain);
-    http_.set_error_handler([&rank](const httplib::Request& rq, httplib::Response& rs) {
-      if (!rs.body.empty()) return;
-      int status = rs.status;
-      HttpResponse response;
-      RankServer::Refuse(response, status, status == 404 ? "not found" : status == 413 ? "body too large" : "bad request");
-      HttpRequest head;
-      head.method = rq.method;
-      head.target = rq.target;
-      head.remoteAddress = rq.remote_addr;
-      rank.LogRejected(head, response);
-      rs.set_content(response.body, response.contentType.c_str());
-    });
-  }
-
-  httplib::Server http_;
-};
-
 RankServer::RankServer(RankStore& store, RankServerSettings settings)
     : store_(store),
       settings_(std::move(settings)),
@@ -157,19 +71,9 @@ RankServer::RankServer(RankStore& store, RankServerSettings settings)
       {UPLOADS_PATH, false, "GET", &RankServer::UploadList, 0},
   };
   if (staticFiles_) routes_.push_back({StaticFiles::PREFIX, true, "GET", &RankServer::Static, 0});
-  http_ = std::make_unique<HttplibTransport>(*this, std::max(1, settings_.threads));
 }
 
 RankServer::~RankServer() = default;
-
-int RankServer::Bind(const std::string& host, int port) {
-  if (port == 0) return http_->http_.bind_to_any_port(host.c_str());
-  return http_->http_.bind_to_port(host.c_str(), port) ? port : -1;
-}
-
-bool RankServer::Run() { return http_->http_.listen_after_bind(); }
-
-void RankServer::Stop() { http_->http_.stop(); }
 
 void RankServer::Refuse(HttpResponse& response, int status, const std::string& reason) {
   response.status = status;

@@ -14,15 +14,14 @@
 #include "RateLimiter.h"
 #include "StaticFiles.h"
 #include "TopListCache.h"
-#include "http/HttpRequest.h"
-#include "http/HttpResponse.h"
+#include "http/HttpHandler.h"
 
 namespace orbit::server {
 
 struct RankServerSettings {
   double uploadsPerSecond = 10;  // per client address; 0 = no limit
   std::chrono::milliseconds cacheTime{1000};
-  int threads = 16;
+  int threads = 16;  // handler threads (the transport's own loops are set apart)
   std::optional<std::filesystem::path> staticDir;
   // Uploads with a proof are replayed (by the local pool, or by workers on the Redis
   // stream); off: a proof is ignored and the upload kept as unverified.
@@ -36,7 +35,7 @@ class ReplayPool;
 // The HTTP side of the rank service, independent of the transport: the upload and query
 // scripts' paths routed by one table, input checks, the per-address upload limit, the top
 // list cache and the more-games files.
-class RankServer {
+class RankServer : public HttpHandler {
  public:
   static constexpr const char* UPLOAD_PATH = "/Rank/Slate042/slate042.php";
   static constexpr const char* QUERY_PATH = "/Rank/Slate042/get_rank_slate042.php";
@@ -44,24 +43,18 @@ class RankServer {
   static constexpr int LIST_SIZE = 100;
 
   RankServer(RankStore& store, RankServerSettings settings);
-  ~RankServer();
+  ~RankServer() override;
 
   // The answer to one request whose body was read whole. Refusals are logged.
-  HttpResponse Handle(const HttpRequest& request);
+  HttpResponse Handle(const HttpRequest& request) override;
   // The largest body the request's route reads (by its method and decoded path); a longer
   // stated length is refused unread with 413.
-  std::size_t BodyLimit(std::string_view method, std::string_view path) const;
+  std::size_t BodyLimit(std::string_view method, std::string_view path) const override;
   // One "rejected STATUS METHOD TARGET from ADDR: reason" line; the transport calls it for
   // what it refuses itself (framing, limits).
-  void LogRejected(const HttpRequest& request, const HttpResponse& response);
+  void LogRejected(const HttpRequest& request, const HttpResponse& response) override;
   // A plain-text refusal: "reason\n".
   static void Refuse(HttpResponse& response, int status, const std::string& reason);
-
-  // Returns the bound port (port 0 picks a free one), or -1.
-  int Bind(const std::string& host, int port);
-  // Serves until Stop; returns false when serving failed.
-  bool Run();
-  void Stop();
 
   // The local replay workers, when the store does not carry the jobs itself; none with Redis.
   void SetReplayPool(ReplayPool* pool) { pool_ = pool; }
@@ -97,7 +90,6 @@ class RankServer {
   std::optional<StaticFiles> staticFiles_;
   RateLimiter statusLimit_;
   std::vector<Route> routes_;
-  std::unique_ptr<class HttplibTransport> http_;
   std::mutex logMutex_;
   ReplayPool* pool_ = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "ServerOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <thread>
 
 namespace orbit::server {
 
@@ -13,6 +15,13 @@ std::optional<long long> ParseNumber(std::string_view text, long long low, long 
     return std::nullopt;
   }
   return value;
+}
+
+template <class T>
+bool SetNumber(std::string_view text, long long low, long long high, T& out) {
+  auto value = ParseNumber(text, low, high);
+  if (value) out = static_cast<T>(*value);
+  return value.has_value();
 }
 
 // "ADDR:PORT", "[V6ADDR]:PORT".
@@ -56,7 +65,20 @@ std::string ServerUsage() {
          "  --rate-limit N/s     uploads per second per client address, or off (default 10/s)\n"
          "  --cache-ms N         how long a served rank list is reused; a change that enters\n"
          "                       the list drops it at once (default 1000, 0 = off)\n"
-         "  --threads N          request threads (default 16)\n"
+         "  --threads N          request handler threads (default 16)\n"
+         "  --io-threads N       event loops reading and writing connections (default: cores,\n"
+         "                       at most 4)\n"
+         "  --max-connections N  open connections in all; past it a new one is closed at once\n"
+         "                       (default 20000)\n"
+         "  --max-connections-per-address N  open connections from one client address\n"
+         "                       (default 64; trusted proxies are not counted)\n"
+         "  --max-header-bytes N request line and headers (default 16384; past it 431)\n"
+         "  --max-headers N      header lines of a request (default 100; past it 431)\n"
+         "  --request-timeout-ms N  from a request's first byte to its last (default 10000)\n"
+         "  --idle-timeout-ms N  a connection waiting for its next request (default 5000)\n"
+         "  --max-requests-per-connection N  then the connection is closed (default 10000)\n"
+         "  --trust-proxy CIDR[,CIDR]  peers whose X-Forwarded-For names the client (for the\n"
+         "                       rate limit and the per-address caps; default none)\n"
          "  --static DIR         also serve DIR/moregame/... under /moregame/\n"
          "  --verified-only      the rank list serves verified scores only (default: all but\n"
          "                       the rejected)\n"
@@ -76,6 +98,7 @@ std::string ServerUsage() {
 
 ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
   ServerOptions options;
+  options.http.ioThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
@@ -89,7 +112,10 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
     bool takesValue = arg == "--listen" || arg == "--db" || arg == "--data" || arg == "--sync" ||
                       arg == "--rate-limit" || arg == "--cache-ms" || arg == "--threads" || arg == "--static" ||
                       arg == "--replay-workers" || arg == "--replay-timeout-ms" || arg == "--replay-cpu-s" ||
-                      arg == "--replay-memory-mb" || arg == "--claim-idle-ms" || arg == "--assets";
+                      arg == "--replay-memory-mb" || arg == "--claim-idle-ms" || arg == "--assets" ||
+                      arg == "--io-threads" || arg == "--max-connections" || arg == "--max-connections-per-address" ||
+                      arg == "--max-header-bytes" || arg == "--max-headers" || arg == "--request-timeout-ms" ||
+                      arg == "--idle-timeout-ms" || arg == "--max-requests-per-connection" || arg == "--trust-proxy";
     if (!takesValue) return {std::nullopt, "unknown option " + arg};
     if (i + 1 >= args.size()) return {std::nullopt, arg + " needs a value"};
     const std::string& value = args[++i];
@@ -142,6 +168,26 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
     } else if (arg == "--assets") {
       options.sandbox.assetsDir = value;
       ok = !value.empty();
+    } else if (arg == "--io-threads") {
+      ok = SetNumber(value, 1, 256, options.http.ioThreads);
+    } else if (arg == "--max-connections") {
+      ok = SetNumber(value, 1, 10000000, options.http.maxConnections);
+    } else if (arg == "--max-connections-per-address") {
+      ok = SetNumber(value, 1, 10000000, options.http.maxConnectionsPerAddress);
+    } else if (arg == "--max-header-bytes") {
+      ok = SetNumber(value, 1024, 1 << 20, options.http.maxHeaderBytes);
+    } else if (arg == "--max-headers") {
+      ok = SetNumber(value, 8, 10000, options.http.maxHeaderCount);
+    } else if (arg == "--max-requests-per-connection") {
+      ok = SetNumber(value, 1, 1000000000, options.http.maxRequestsPerConnection);
+    } else if (arg == "--request-timeout-ms" || arg == "--idle-timeout-ms") {
+      long long ms = 0;
+      ok = SetNumber(value, 10, 3600000, ms);
+      (arg == "--request-timeout-ms" ? options.http.requestTimeout : options.http.idleTimeout) = std::chrono::milliseconds(ms);
+    } else if (arg == "--trust-proxy") {
+      auto list = Cidr::ParseList(value);
+      ok = list && !list->empty();
+      if (ok) options.http.trustedProxies = std::move(*list);
     } else if (arg == "--static") {
       options.settings.staticDir = value;
       ok = !value.empty();

@@ -8,6 +8,7 @@
 #include "ReplaySandbox.h"
 #include "RedisRankStore.h"
 #include "SqliteRankStore.h"
+#include "http/HttpLimits.h"
 
 namespace orbit::server {
 
@@ -19,6 +20,8 @@ struct ServerOptions {
   std::filesystem::path dataDir = "rank-data";
   SyncMode sync = SyncMode::Normal;
   RankServerSettings settings;
+  // The transport's limits and loops (its handler threads come from settings.threads).
+  HttpLimits http;
   // Replays: local worker processes (0: proofs are not replayed with SQLite; with Redis the
   // jobs wait on the stream for workers elsewhere), and each worker's limits.
   int replayWorkers = 2;

@@ -1,6 +1,7 @@
 // orbitleap-server: the rank server. See `orbitleap-server --help`.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "ReplayPool.h"
 #include "ServerOptions.h"
 #include "WorkerProcesses.h"
+#include "http/HttpServer.h"
 
 using namespace orbit::server;
 
@@ -60,6 +62,17 @@ std::string ProgramPath(const char* argv0) {
   return error ? std::string(argv0) : self.string();
 }
 
+// Every connection is a descriptor: take all the hard limit allows.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  rlim_t soft = limit.rlim_cur;
+  limit.rlim_cur = limit.rlim_max;
+  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+    std::fprintf(stderr, "orbitleap-server: descriptor limit stays at %llu\n", static_cast<unsigned long long>(soft));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +94,7 @@ int main(int argc, char** argv) {
     if (options.redis) return RedisWorkerMain(options);
     return RunReplayWorker(options.sandbox.assetsDir, options.sandbox.cpuSeconds);
   }
+  RaiseDescriptorLimit();
   // SQLite without workers has no one to replay a proof: it is kept unverified.
   if (!options.redis && options.replayWorkers == 0) options.settings.replayProofs = false;
 
@@ -133,7 +147,9 @@ int main(int argc, char** argv) {
     workers = std::make_unique<WorkerProcesses>(options.replayWorkers, RedisWorkerArgs(options, url));
   }
 
-  int port = server->Bind(options.host, options.port);
+  options.http.handlerThreads = options.settings.threads;
+  HttpServer http(*server, options.http);
+  int port = http.Bind(options.host, options.port);
   if (port < 0) {
     std::cerr << "orbitleap-server: cannot listen on " << options.host << ":" << options.port << "\n";
     return 1;
@@ -146,9 +162,9 @@ int main(int argc, char** argv) {
     int received = 0;
     sigwait(&stopSignals, &received);
     if (received != 0) std::fprintf(stderr, "orbitleap-server: stopping on signal %d\n", received);
-    server->Stop();
+    http.Stop();
   });
-  bool served = server->Run();
+  bool served = http.Run();
   if (!served) {
     // Serving ended on its own: wake the signal waiter so it can be joined.
     pthread_kill(signalWaiter.native_handle(), SIGTERM);
