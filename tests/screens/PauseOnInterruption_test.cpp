@@ -38,7 +38,7 @@ TEST_F(PauseOnInterruptionTest, TheQuitDialogHoldsTheGameAndGivesBackTheTimeScal
     Answer answer;
     bool pausedBefore;  // the pause panel was up when the back key came
   };
-  for (const Case& c : {Case{"no", Answer::No, false}, Case{"back key again", Answer::BackKey, false},
+  for (const Case& c : {Case{"no", Answer::No, false}, Case{"back key again, then no", Answer::BackKey, false},
                         Case{"tap outside", Answer::TapOutside, false}, Case{"no, over the pause panel", Answer::No, true}}) {
     SCOPED_TRACE(c.what);
     if (c.pausedBefore) Press(ButtonAt("hud/pause_btn"));
@@ -54,8 +54,12 @@ TEST_F(PauseOnInterruptionTest, TheQuitDialogHoldsTheGameAndGivesBackTheTimeScal
     switch (c.answer) {
       case Answer::No: TapAt(Centre(dialogs().ButtonRect(1))); break;
       case Answer::BackKey:
+        // A second back press is ignored: the dialog stays until it is answered.
         h.KeyPress(engine::kKeyBack);
         h.RunFrames(2, kDt);
+        EXPECT_TRUE(dialogs().IsShowing());
+        EXPECT_EQ(Angle(), angle);
+        TapAt(Centre(dialogs().ButtonRect(1)));
         break;
       case Answer::TapOutside: TapAt({20, 20}); break;
     }
