@@ -183,6 +183,22 @@ TEST_P(RankServerTest, StopsCleanlyOnSignalsAndKeepsTheLists) {
   EXPECT_EQ(ParseList(server->ListText()), (List{{std::to_string(SIGTERM), SIGTERM}, {std::to_string(SIGINT), SIGINT}}));
 }
 
+// The uploads status list answers a player's own client; a flood of it is held like uploads,
+// in a bucket of its own so checking a verdict costs no upload.
+TEST_P(RankServerTest, TheUploadsListIsRateLimitedApartFromUploads) {
+  auto server = backend_->StartServer({"--rate-limit", "2/s"});
+  const std::string uploads = "/Rank/Slate042/uploads?id=1";
+  std::vector<int> statuses;
+  for (int i = 0; i < 3; ++i) {
+    auto answer = server->Get(uploads);
+    statuses.push_back(answer ? answer->status : 0);
+  }
+  EXPECT_EQ(statuses, (std::vector<int>{200, 200, 429}));
+  Upload(*server, "1", 10);
+  server->Stop(SIGTERM);
+  EXPECT_EQ(CountLines(server->Log(), "rejected 429 GET /Rank/Slate042/uploads?id=1 from 127.0.0.1: too many requests"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, RankServerTest, ::testing::Values(Backend::Sqlite, Backend::Redis),
                          [](const auto& info) { return BackendName(info.param); });
 

@@ -38,6 +38,7 @@ class RankServerProcess {
   RankServerProcess(const std::vector<std::string>& args, const std::filesystem::path& logFile);
 
   int Port() const { return port_; }
+  int Pid() const { return process_->Pid(); }
   httplib::Result Upload(const std::string& body, const std::string& type = "application/x-www-form-urlencoded");
   httplib::Result Upload(const std::string& id, long long score, int level = 1);
   // The target after the host, sent as it is ("/Rank/...php??level=1").
