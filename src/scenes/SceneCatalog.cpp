@@ -74,6 +74,10 @@ bool SceneCatalog::Start(engine::Application& app, const LaunchOptions& options)
     UIController* ui = UIController::Instance();
     report["rank"] = list && ui ? nlohmann::json(ui->now_rank) : nlohmann::json(nullptr);
     report["rank_list_size"] = list ? nlohmann::json(list->size()) : nlohmann::json(nullptr);
+    // Every Watch press should end in a landed revive; a rank list the player never asked for
+    // shows as an opening here.
+    report["watch_presses"] = ui ? ui->watch_presses : 0;
+    report["rank_opens"] = ui ? ui->rank_opens : 0;
   });
   return app.engine().LoadScene(options.scene.empty() ? LogoScene::kName : options.scene);
 }

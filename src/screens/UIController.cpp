@@ -333,6 +333,7 @@ void UIController::OnRank() {}
 void UIController::OnAchive() { SetActive(AcheScreen, true); }
 
 void UIController::OnClickRank() {
+  ++rank_opens;
   SetActive(RankScreen, true);
 }
 

@@ -72,6 +72,9 @@ class UIController : public vrel::Singleton<UIController>, public GameScreens {
   engine::Ref<engine::GameObject> AdsScreen;
   bool can_show_rank = false;
   int now_rank = 100;
+  // For the run's report: presses of the revive offer's Watch, and openings of the rank list.
+  int watch_presses = 0;
+  int rank_opens = 0;
 
   // Screen flow (UIController.cpp).
   void StartGame() override;

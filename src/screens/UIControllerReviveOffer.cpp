@@ -71,6 +71,7 @@ void UIController::TootleAdsScreen(bool flag, Action watch_ads_call, Action no_c
 }
 
 void UIController::OnWatchAds() {
+  ++watch_presses;
   vrel::AdsManager* ads = vrel::AdsManager::GetInstance();
   const vrel::AppInfo* info = vrel::AppInfo::Get();
   const bool adsOff = info && info->no_use_ads;
