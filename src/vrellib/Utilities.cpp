@@ -1,6 +1,8 @@
 #include "vrellib/Utilities.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/services/HostPlatform.h"
@@ -15,11 +17,14 @@
 #include "engine/core/Time.h"
 #include "engine/services/DataFolders.h"
 #include "engine/tween/Tweens.h"
+#include "engine/render/Assets.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DialogPopup.h"
 #include "engine/ui/Dialogs.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
 #include "vrellib/AppInfo.h"
 #include "vrellib/Helper.h"
 
@@ -109,6 +114,54 @@ engine::Text* Utilities::CreateText(const std::string& str, engine::Color color,
   return text;
 }
 
+namespace {
+
+// The toast's plate and where it goes: above the bottom edge by default, moved up or down in
+// steps until neither it nor its growth covers an active button.
+constexpr float kToastFontSize = 40;
+constexpr engine::Vector2 kToastPadding{30, 18};
+constexpr float kToastMargin = 24;     // canvas units kept from the screen's sides
+constexpr float kToastCentreY = 200;   // above the bottom edge, where it goes when clear
+constexpr float kToastStep = 40;
+constexpr float kToastGrowth = 1.15f;  // its scale at the end of its time
+constexpr engine::Color kToastPlate = engine::Color::Hex(0x0B1022, 0.92f);
+
+bool Overlaps(engine::Rect a, engine::Rect b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The screen rectangles of the buttons a player can see and press.
+std::vector<engine::Rect> ButtonRects(const engine::Engine& e) {
+  std::vector<engine::Rect> rects;
+  for (engine::Button* b : e.FindObjectsOfType<engine::Button>()) {
+    if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
+    const auto* rect = b->GetComponent<engine::RectTransform>();
+    if (!rect) continue;
+    const engine::Rect r = rect->ScreenRect();
+    if (r.width > 1 && r.height > 1) rects.push_back(r);
+  }
+  return rects;
+}
+
+// The centre's height above the bottom (canvas units) nearest the usual one at which the
+// plate, grown, covers no button; the usual one when no height is clear.
+float ClearCentreY(engine::Vector2 plate, engine::Vector2 canvas, float ppu, const std::vector<engine::Rect>& buttons) {
+  const engine::Vector2 grown = plate * kToastGrowth;
+  auto clear = [&](float y) {
+    const engine::Rect r{(canvas.x - grown.x) * 0.5f * ppu, (y - grown.y * 0.5f) * ppu, grown.x * ppu, grown.y * ppu};
+    for (const engine::Rect& b : buttons)
+      if (Overlaps(r, b)) return false;
+    return true;
+  };
+  const float low = grown.y * 0.5f + kToastMargin, high = canvas.y - grown.y * 0.5f - kToastMargin;
+  for (float d = 0; d <= canvas.y; d += kToastStep)
+    for (float y : {kToastCentreY - d, kToastCentreY + d})
+      if (y >= low && y <= high && clear(y)) return y;
+  return kToastCentreY;
+}
+
+}  // namespace
+
 void Utilities::UIToast(const std::string& msg, engine::Color color, float length) {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
@@ -119,18 +172,43 @@ void Utilities::UIToast(const std::string& msg, engine::Color color, float lengt
   canvas->sortingLayer = engine::SortingLayers::ValueOf("UI");
   canvas->sortingOrder = 100;
   temp->AddComponent<engine::RectTransform>();
-  engine::Text* text = CreateText(msg, color, 40);
+  const int screenW = engine::Screen::width(), screenH = engine::Screen::height();
+  const float ppu = canvas->ScaleFactorFor(screenW, screenH);
+  const engine::Vector2 size{static_cast<float>(screenW) / ppu, static_cast<float>(screenH) / ppu};
+
+  // A dark plate behind the text, so it reads over buttons and pictures alike.
+  engine::GameObject* plate = e->CreateGameObject("plate");
+  plate->transform().SetParent(&temp->transform(), false);
+  auto* plateRect = plate->AddComponent<engine::RectTransform>();
+  auto* back = plate->AddComponent<engine::UiImage>();
+  back->sprite = engine::Assets::LoadSprite("ui/panel.png");
+  back->type = engine::UiImage::Type::Sliced;
+  back->border = engine::UiBorder{40, 40, 40, 40};
+  back->color = kToastPlate;
+  back->raycastTarget = false;
+
+  engine::Text* text = CreateText(msg, color, static_cast<int>(kToastFontSize));
   if (!text) return;
   engine::GameObject* go = text->gameObject();
-  go->transform().SetParent(&temp->transform(), false);
+  go->transform().SetParent(&plate->transform(), false);
+  text->raycastTarget = false;
+  text->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
   auto* rect = go->GetComponent<engine::RectTransform>();
-  float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  // Grown to its end scale, the plate still keeps the margin from the screen's sides.
+  const float widest = std::max(100.f, (size.x - 2 * kToastMargin) / kToastGrowth - 2 * kToastPadding.x);
   rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
-  rect->anchoredPosition = {0, -h * 0.5f + 200};
-  rect->sizeDelta = {w, 200};
-  go->transform().SetLocalScale({1, 1, 1});
+  rect->sizeDelta = {widest, 1000};
+  const engine::Vector2 textSize{std::min(widest, text->preferredWidth() + 2), text->preferredHeight()};
+  rect->sizeDelta = textSize;
+  rect->anchoredPosition = {0, 0};
+
+  const engine::Vector2 plateSize = textSize + kToastPadding * 2;
+  plateRect->anchorMin = plateRect->anchorMax = {0.5f, 0};
+  plateRect->sizeDelta = plateSize;
+  plateRect->anchoredPosition = {0, ClearCentreY(plateSize, size, ppu, ButtonRects(*e))};
+
   engine::Ref<engine::GameObject> tempRef = temp->Self();
-  engine::Tweens::Scale(go, 1.5f, length).OnComplete([tempRef] {
+  engine::Tweens::Scale(plate, kToastGrowth, length).OnComplete([tempRef] {
     if (engine::GameObject* t = tempRef.Get()) t->engine().Destroy(t, 0.02f);
   });
 }

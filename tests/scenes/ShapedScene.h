@@ -27,7 +27,12 @@ struct Shape {
 
 class ShapedScene {
  public:
-  explicit ShapedScene(Shape s) : shape(s), h(s.width, s.height) {
+  // language: "en" or "zh"; empty takes the machine's.
+  explicit ShapedScene(Shape s, std::string language = "")
+      : shape(s),
+        services(engine::ServiceHostDef{
+            .assetsDir = playtest::AssetsDir(), .dataDir = temp.Path(), .language = std::move(language), .openUrls = false}),
+        h(s.width, s.height) {
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     engine::WindowDef def;
     def.title = "shape";
@@ -76,8 +81,7 @@ class ShapedScene {
 
   Shape shape;
   enginetest::TempFolder temp;
-  engine::ServiceHost services{
-      engine::ServiceHostDef{.assetsDir = playtest::AssetsDir(), .dataDir = temp.Path(), .openUrls = false}};
+  engine::ServiceHost services;
   std::unique_ptr<engine::Window> window;  // outlives the engine that draws into it
   engine::Harness h;
   orbit::MainSceneObjects scene;
