@@ -60,7 +60,8 @@ finish "$TMP/click.wav" "$OUT/click.wav" 0.001 0.01
 gen "$TMP/tick.wav" 0.06 sine 1000 + sine 2500 -- fade p 0.001 0.06 0.055 bandpass 1400 1.2q
 finish "$TMP/tick.wav" "$OUT/tick.wav" 0.001 0.015
 
-# unlock: a rising major arpeggio, ~600 ms; each note rings under the next.
+# unlock: a fanfare for a new plane, ~1.3 s: a rising major arpeggio, each note ringing
+# under the next, landing on a held major chord with a slow shimmer, so the moment is heard.
 notes=(523.25 659.25 783.99 1046.5)
 parts=()
 for i in "${!notes[@]}"; do
@@ -71,8 +72,11 @@ for i in "${!notes[@]}"; do
     -- fade p 0.004 "$ring" "$(awk "BEGIN { printf \"%.3f\", $ring - 0.01 }")" pad "$delay"
   parts+=(-v 0.5 "$TMP/note_$i.wav")
 done
-sox -R -D -m "${parts[@]}" "$TMP/unlock.wav" trim 0 0.6
-finish "$TMP/unlock.wav" "$OUT/unlock.wav" 0.003 0.06
+gen "$TMP/chord_low.wav" 0.9 sine 523.25 + sine 659.25 -- fade p 0.01 0.9 0.6 tremolo 6 30 pad 0.44
+gen "$TMP/chord_high.wav" 0.9 sine 783.99 + sine 1046.5 -- fade p 0.01 0.9 0.55 tremolo 6 30 pad 0.44
+parts+=(-v 0.45 "$TMP/chord_low.wav" -v 0.4 "$TMP/chord_high.wav")
+sox -R -D -m "${parts[@]}" "$TMP/unlock.wav" trim 0 1.3
+finish "$TMP/unlock.wav" "$OUT/unlock.wav" 0.003 0.2
 
 # best: a new best score, ~450 ms: a short low note, then a held octave with its fifth.
 gen "$TMP/best_low.wav" 0.14 sine 783.99 + sine 1567.98 -- fade p 0.004 0.14 0.12

@@ -47,6 +47,8 @@ constexpr Color kDim = Color::Hex(0x05070F, 0.55f);   // full-screen backdrop of
 constexpr Color kShade = Color::Hex(0x05070F, 0.9f);  // backdrop of a panel over other panels
 constexpr Color kLocked = Color::Hex(0x10142A, 0.6f);
 constexpr Color kTextSoft = Color::Hex(0xCBD6EC);
+constexpr Color kUnlockGold = Color::Hex(0xFFD54A);
+constexpr Color kUnlockPlate = Color::Hex(0x1A1030);
 
 // The panel art is 9-sliced with its 48 px corners.
 constexpr engine::UiBorder kPanelBorder{48, 48, 48, 48};
@@ -251,9 +253,17 @@ void BuildGameOver(engine::Engine& e, GameObject* canvas, UIController* ui) {
   Bind(rank->gameObject()->AddComponent<engine::Button>(), ui, &UIController::OnClickRank);
   rank->gameObject()->SetActive(false);
   ui->curentRankText = rank->Self<engine::Text>();
-  engine::Text* unlock = Label(e, "unlock_info_text", block, {0, -215}, {560, 70}, 44, "");
+  // The unlock notice: large gold on a dark plate over the title, clear of the lines that
+  // count up and of the rank line.
+  GameObject* unlockPlate = Node(e, "unlock_plate", block, kCentre, {0, 215}, {680, 130});
+  Sliced(unlockPlate, "ui/button.png", kButtonBorder, kUnlockPlate);  // opaque, unlike the panel
+  engine::Text* unlock = Label(e, "unlock_info_text", unlockPlate, {0, 0}, {640, 110}, 52, "", kUnlockGold);
+  unlock->outlineWidth = 3;
+  unlock->outlineColor = kHudOutline;
   unlock->gameObject()->SetActive(false);
+  unlockPlate->SetActive(false);
   ui->unlock_info_text = unlock->Self<engine::Text>();
+  ui->unlock_plate = unlockPlate->Self();
 
   engine::Button* replay = PillButton(e, "replay", panel, {0, -250}, "ui/replay.png", Helper::Lanugage("再玩一次", "Replay"));
   Bind(replay, ui, &UIController::PlayButtonPressed);

@@ -54,6 +54,7 @@ class UIController : public vrel::Singleton<UIController>, public GameScreens {
   engine::Ref<engine::Text> currentProgressText;
   engine::Ref<engine::Text> curentRankText;
   engine::Ref<engine::Text> unlock_info_text;
+  engine::Ref<engine::GameObject> unlock_plate;  // the notice's backing, its parent; may be none
   engine::Ref<engine::GameObject> level;
   engine::Ref<engine::Button> soundButton;
   engine::Ref<engine::RectTransform> plane_contain;
@@ -131,6 +132,7 @@ class UIController : public vrel::Singleton<UIController>, public GameScreens {
   bool CallMethod(std::string_view method) override;
 
  private:
+  float unlockPlateAlpha_ = -1;  // the unlock plate's alpha as the scene set it
   // The revive offer's record of one call of TootleAdsScreen.
   struct ReviveOffer {
     engine::Ref<engine::Button> watchButton;

@@ -24,9 +24,11 @@ constexpr float kOpenSeconds = 0.4f;
 constexpr float kCloseScale = 4;
 constexpr float kCloseSeconds = 0.3f;
 constexpr float kCloseFadeSeconds = 0.2f;
-constexpr float kUnlockRise = 100;
-constexpr float kUnlockRiseSeconds = 1.2f;
-constexpr float kUnlockFadeSeconds = 1.0f;
+// The unlock notice pops in, holds long enough to be read and heard, then fades.
+constexpr float kUnlockPopFrom = 0.6f;
+constexpr float kUnlockPopSeconds = 0.25f;
+constexpr float kUnlockHoldSeconds = 2.2f;
+constexpr float kUnlockFadeSeconds = 0.5f;
 
 engine::GameObject* FirstChild(engine::GameObject* obj) {
   if (!obj || obj->transform().childCount() == 0) return nullptr;
@@ -148,21 +150,41 @@ std::string UIController::UnlockNotice(bool environment) {
 
 void UIController::ShowUnlockInfo(int type_id) {
   engine::Text* text = unlock_info_text.Get();
-  engine::RectTransform* rect = text ? text->rectTransform() : nullptr;
-  if (!rect) return;
-  const engine::Vector2 home = rect->anchoredPosition;
+  if (!text) return;
+  engine::GameObject* plate = unlock_plate.Get();
+  engine::UiImage* backing = plate ? plate->GetComponent<engine::UiImage>() : nullptr;
+  engine::GameObject* popped = plate ? plate : text->gameObject();
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayUnlock();
+  // A second unlock in the same count starts the notice over.
+  engine::Tweens::Kill(popped);
+  engine::Tweens::Kill(text);
+  if (plate) plate->SetActive(true);
   text->gameObject()->SetActive(true);
   text->text = UnlockNotice(type_id != 0);
-  engine::UiTweens::AnchorPosY(rect, home.y + kUnlockRise, kUnlockRiseSeconds)
-      .OnComplete([shown = text->Self<engine::Text>(), home] {
+  text->color.a = 1;
+  if (backing) {
+    if (unlockPlateAlpha_ < 0) unlockPlateAlpha_ = backing->color.a;  // the scene's own, before any fade
+    backing->color.a = unlockPlateAlpha_;
+  }
+  popped->transform().SetLocalScale({kUnlockPopFrom, kUnlockPopFrom, 1});
+  engine::Tweens::Scale(popped, 1.f, kUnlockPopSeconds);
+  const float plateAlpha = unlockPlateAlpha_;
+  engine::Tweens::Value(1.f, 0.f, kUnlockFadeSeconds,
+                        [shown = text->Self<engine::Text>(), back = backing ? backing->Self<engine::UiImage>()
+                                                                             : engine::Ref<engine::UiImage>(),
+                         plateAlpha](float a) {
+                          if (engine::Text* t = shown.Get()) t->color.a = a;
+                          if (engine::UiImage* b = back.Get()) b->color.a = a * plateAlpha;
+                        })
+      .SetDelay(kUnlockHoldSeconds)
+      .SetTarget(text->Self<engine::Text>())
+      .OnComplete([shown = text->Self<engine::Text>(), plateRef = plate ? plate->Self() : engine::Ref<engine::GameObject>()] {
         engine::Text* t = shown.Get();
         if (!t) return;
-        t->color = engine::Color::White();
-        if (engine::RectTransform* r = t->rectTransform()) r->anchoredPosition = home;
+        t->color.a = 1;
         t->gameObject()->SetActive(false);
+        if (engine::GameObject* p = plateRef.Get()) p->SetActive(false);
       });
-  engine::UiTweens::Fade(text, 0, kUnlockFadeSeconds);
 }
 
 }  // namespace orbit

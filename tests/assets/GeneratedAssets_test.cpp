@@ -223,7 +223,7 @@ struct SoundCase {
 TEST(GeneratedAssets, SoundsAreShortCleanAndLevel) {
   const std::vector<SoundCase> cases = {{"sounds/hit.wav", 0.08, 0.2},   {"sounds/crash.wav", 0.3, 0.8},
                                         {"sounds/click.wav", 0.02, 0.07}, {"sounds/tick.wav", 0.03, 0.1},
-                                        {"sounds/unlock.wav", 0.4, 0.9}, {"sounds/typing.wav", 0.015, 0.05},
+                                        {"sounds/unlock.wav", 1.0, 1.6}, {"sounds/typing.wav", 0.015, 0.05},
                                         {"sounds/best.wav", 0.3, 0.6}};
   for (const SoundCase& c : cases) {
     SCOPED_TRACE(c.key);

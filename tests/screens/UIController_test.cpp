@@ -147,18 +147,36 @@ TEST_F(UIControllerTest, UnlockMessagesNameAPlaneToLevelFiveAnEnvironmentToNineT
   }
 }
 
-TEST_F(UIControllerTest, TheMessageRisesFadesAndGoesBackWhereItWas) {
+TEST_F(UIControllerTest, TheUnlockNoticePopsInOnItsPlateHoldsAndFades) {
   engine::Text* text = ui->unlock_info_text.Get();
-  const engine::Vector2 home = text->rectTransform()->anchoredPosition;
-  ui->ShowUnlockInfo(1);
+  engine::GameObject* plate = ui->unlock_plate.Get();
+  ASSERT_NE(plate, nullptr);
+  EXPECT_GE(text->fontSize, 52) << "too small to notice";
+  ui->ShowUnlockInfo(0);
   EXPECT_TRUE(text->gameObject()->activeSelf());
+  EXPECT_TRUE(plate->activeSelf());
+  EXPECT_EQ(text->text, "Unlock A New Plane !!!");
+  EXPECT_LT(plate->transform().localScale().x, 1);
+  h.RunSeconds(0.3f, kDt);
+  EXPECT_FLOAT_EQ(plate->transform().localScale().x, 1);
+  h.RunSeconds(1.8f, kDt);
+  EXPECT_EQ(text->color.a, 1) << "faded before it could be read";
+  EXPECT_TRUE(plate->activeSelf());
   h.RunSeconds(0.6f, kDt);
-  EXPECT_GT(text->rectTransform()->anchoredPosition.y, home.y + 30);
-  EXPECT_LT(text->color.a, 0.9f);
-  h.RunSeconds(0.65f, kDt);
   EXPECT_FALSE(text->gameObject()->activeSelf());
-  EXPECT_EQ(text->rectTransform()->anchoredPosition, home);
-  EXPECT_EQ(text->color, engine::Color::White());
+  EXPECT_FALSE(plate->activeSelf());
+  EXPECT_EQ(text->color.a, 1) << "left faded for the next notice";
+
+  // A second unlock while the first shows starts the notice over.
+  ui->ShowUnlockInfo(0);
+  h.RunSeconds(2, kDt);
+  ui->ShowUnlockInfo(1);
+  h.RunSeconds(1.5f, kDt);
+  EXPECT_TRUE(plate->activeSelf());
+  EXPECT_EQ(text->text, "Unlock An Environment!!!");
+  EXPECT_EQ(text->color.a, 1);
+  h.RunSeconds(1.5f, kDt);
+  EXPECT_FALSE(plate->activeSelf());
 }
 
 TEST_F(UIControllerTest, ACrashCountsShowsTheGameOverScreenLaterAndReplayStartsAFreshGame) {
