@@ -31,8 +31,10 @@ std::vector<std::string> SdlLocales() {
 
 #ifdef __EMSCRIPTEN__
 // A new tab that cannot reach back into the game's page (SDL's own call leaves it the opener).
+EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer'); });
+
 bool SdlOpenUrl(const std::string& url) {
-  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, url.c_str());
+  OpenInNewTab(url.c_str());
   return true;
 }
 #else
