@@ -58,6 +58,12 @@ class Reader {
     return true;
   }
   bool AtEnd() const { return at_ == bytes_.size(); }
+  bool Bytes(size_t n, std::string& out) {
+    if (bytes_.size() - at_ < n) return false;
+    out.assign(bytes_.substr(at_, n));
+    at_ += n;
+    return true;
+  }
 
  private:
   std::string_view bytes_;
@@ -147,6 +153,11 @@ std::string GameRecordCodec::Encode(const GameRecord& r) {
     PutVarint(payload, ZigZag(c.plane));
     lastFrame = c.frame;
   }
+  // Absent when empty: a record without a ticket keeps the bytes it always had.
+  if (!r.ticket.empty()) {
+    PutVarint(payload, r.ticket.size());
+    payload += r.ticket;
+  }
   uLongf size = compressBound(static_cast<uLong>(payload.size()));
   std::string out(1 + size, '\0');
   out[0] = static_cast<char>(GameRecord::kSimulationVersion);
@@ -223,6 +234,11 @@ GameRecordCodec::Decoded GameRecordCodec::Decode(std::string_view bytes) {
     if (p < 0 || p > 255) return refuse("plane " + std::to_string(p) + " out of range");
     r.planes.push_back({static_cast<uint32_t>(at), static_cast<int32_t>(p)});
   }
+  if (!in.AtEnd()) {
+    if (!in.Varint(v) || v == 0) return refuse("truncated or bad ticket");
+    if (v > kMaxTicketBytes) return refuse("ticket of " + std::to_string(v) + " bytes, over " + std::to_string(kMaxTicketBytes));
+    if (!in.Bytes(static_cast<size_t>(v), r.ticket)) return refuse("truncated: ticket");
+  }
   if (!in.AtEnd()) return refuse("bytes after the record");
   if (std::string why = Check(r); !why.empty()) return refuse(why);
   return {std::move(r), {}};
@@ -260,6 +276,16 @@ std::string GameRecordCodec::Check(const GameRecord& r) {
   if (static_cast<double>(r.taps.size()) > kMaxTapsPerSecond * seconds + 2)
     return std::to_string(r.taps.size()) + " taps in " + std::to_string(seconds) + " s of game time, faster than a hand";
   if (!r.revives.empty() && !r.reviveOffered) return "a revive that was never offered";
+  if (const double paused = r.PausedSeconds(); paused > kMaxPausedSeconds)
+    return "paused for " + std::to_string(static_cast<int64_t>(paused)) + " s, over " +
+           std::to_string(static_cast<int64_t>(kMaxPausedSeconds));
+  if (const size_t paused = r.PausedFrames(); paused > kMaxPausedFrames)
+    return std::to_string(paused) + " paused frames, over " + std::to_string(kMaxPausedFrames);
+  size_t shortFrames = 0;
+  for (float t : r.frameTimes) shortFrames += t < kShortFrame ? 1 : 0;
+  if (shortFrames > kMaxShortFrames)
+    return std::to_string(shortFrames) + " frames of no time, over " + std::to_string(kMaxShortFrames);
+  if (r.ticket.size() > kMaxTicketBytes) return "ticket too long";
   return {};
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The record's bytes: one version byte, then a zlib stream of varints (frame times in 0.1 ms
 // ticks from the first frame's, or as float bits from the frame before's when a frame is off
-// that grid; frame numbers as gaps). Decoding
-// takes bytes from anyone: sizes, the inflated length, frame times, tap rate and game length
-// are bounded before anything is kept, and every refusal says why.
+// that grid; frame numbers as gaps), and a ticket's text at the end when the game had one.
+// Decoding takes bytes from anyone: sizes, the inflated length, frame times, tap rate, game
+// length, paused time and frames of no time are bounded before anything is kept, so a
+// record's replay costs about what a game of its length does; every refusal says why.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,14 @@ class GameRecordCodec {
   static constexpr double kMaxTapsPerSecond = 15;
   static constexpr uint32_t kMaxRevives = 1;
   static constexpr uint32_t kMaxChanges = 1000;  // time-scale and plane changes, each
+  // A revive count-down and the odd stall pause a game for seconds, not for minutes.
+  static constexpr double kMaxPausedSeconds = 600;
+  static constexpr uint32_t kMaxPausedFrames = 66000;  // 600 s at 110 frames a second
+  // No display refreshes faster than this: a frame shorter is a stall of the clock, and a
+  // record of them is a replay that costs frames and plays nothing.
+  static constexpr float kShortFrame = 0.002f;
+  static constexpr uint32_t kMaxShortFrames = 1000;
+  static constexpr size_t kMaxTicketBytes = 256;
 
   struct Decoded {
     std::optional<GameRecord> record;

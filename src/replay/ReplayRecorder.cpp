@@ -34,6 +34,7 @@ void ReplayRecorder::Update() { CatchUp(); }
 void ReplayRecorder::Open() {
   game_.emplace();
   game_->seed = GameStart::Seed().value_or(0);
+  game_->ticket = GameStart::Ticket();
   game_->plane = GameData::GetInstance()->ChoosePlane();
   lastFrame_ = engine::Time::frameCount();
   lastScale_ = 1;

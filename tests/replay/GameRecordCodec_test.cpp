@@ -61,10 +61,26 @@ TEST(GameRecordCodec, RoundTripsEveryField) {
   r.scales = {{100, 0.f}, {160, 1.f}};
   r.planes = {{10, 6}};
   r.frameTimes[3] = 0;  // a frame of no time stays one
+  r.ticket = fixed ? "t1.7.1.99.1798989447.00ff" : "";
   GameRecordCodec::Decoded d = GameRecordCodec::Decode(GameRecordCodec::Encode(r));
   ASSERT_TRUE(d.record) << d.error;
   EXPECT_EQ(*d.record, r) << (fixed ? "fixed" : "measured");
   }
+}
+
+// A record without a ticket is the bytes it always was, so records kept before tickets
+// still decode, and one with a ticket only adds its text at the end.
+TEST(GameRecordCodec, ATicketOnlyAddsItsTextAtTheEnd) {
+  GameRecord r = Game(20);
+  const std::string before = GameRecordCodec::Encode(r);
+  r.ticket = std::string(GameRecordCodec::kMaxTicketBytes, 'a');
+  GameRecordCodec::Decoded d = GameRecordCodec::Decode(GameRecordCodec::Encode(r));
+  ASSERT_TRUE(d.record) << d.error;
+  EXPECT_EQ(d.record->ticket, r.ticket);
+  r.ticket.clear();
+  EXPECT_EQ(GameRecordCodec::Encode(r), before);
+  r.ticket = std::string(GameRecordCodec::kMaxTicketBytes + 1, 'a');
+  EXPECT_NE(GameRecordCodec::Decode(GameRecordCodec::Encode(r)).error.find("ticket of 257 bytes"), std::string::npos);
 }
 
 TEST(GameRecordCodec, AThreeMinuteGameIsAFewKilobytes) {
@@ -101,6 +117,19 @@ TEST(GameRecordCodec, RefusesHostileRecords) {
   unoffered.revives = {100};
   GameRecord fastForward = Game(2);
   fastForward.frameTimes[1] = 5;
+  // The frame cap's worth of frames standing still at time scale 0: a few hundred bytes that
+  // cost a worker seconds before the paused time was bounded.
+  GameRecord paused = Game(1);
+  paused.frameTimes.assign(GameRecordCodec::kMaxFrames, 1 / 110.f);
+  paused.taps.clear();
+  paused.scales = {{0, 0.f}};
+  // Paused in short stretches, each under the time bound, and many: the frame bound holds.
+  GameRecord pausedFrames = Game(1);
+  pausedFrames.frameTimes.assign(GameRecordCodec::kMaxPausedFrames + 1, 0.008f);
+  pausedFrames.taps.clear();
+  pausedFrames.scales = {{0, 0.001f}};
+  GameRecord stalls = Game(60);
+  for (size_t i = 0; i <= GameRecordCodec::kMaxShortFrames; ++i) stalls.frameTimes[i * 3] = 0;
   std::string manyTaps;  // a count claiming billions of taps
   Varint(manyTaps, 1);
   Varint(manyTaps, 2);
@@ -128,6 +157,9 @@ TEST(GameRecordCodec, RefusesHostileRecords) {
       {"a frame time that is no number", GameRecordCodec::Encode(nan), "out of range"},
       {"a frame of five seconds", GameRecordCodec::Encode(fastForward), "out of range"},
       {"a revive never offered", GameRecordCodec::Encode(unoffered), "never offered"},
+      {"an hour's frames paused", GameRecordCodec::Encode(paused), "paused for 3636 s, over 600"},
+      {"paused frames past their bound", GameRecordCodec::Encode(pausedFrames), "66001 paused frames, over 66000"},
+      {"a stall every third frame", GameRecordCodec::Encode(stalls), "1001 frames of no time, over 1000"},
       {"billions of taps", Deflated(manyTaps), "too many taps"},
       {"a payload cut inside a varint", Deflated(std::string("\xff\xff", 2)), "truncated"},
   };
