@@ -5,6 +5,7 @@
 // its record replays it from a fresh scene.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace orbit {
 
@@ -19,6 +20,11 @@ class GameStart {
   static uint32_t Draw();
   // The next Begin takes this seed: a replay starts its game from the record's.
   static void UseSeedOnce(uint32_t seed);
+  // The next Begin takes a rank server's ticket: its seed, and its text for the record.
+  // A newer ticket replaces one still waiting.
+  static void UseTicketOnce(uint32_t seed, std::string ticket);
+  // The ticket of the game under way; empty when it began on a seed of its own.
+  static const std::string& Ticket();
   // No game, no seed waiting (tests, a replay that ends).
   static void Reset();
 };

@@ -12,6 +12,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/Dialogs.h"
 #include "progress/GameData.h"
+#include "screens/NextGameTicket.h"
 #include "vrellib/AdsManager.h"
 #include "vrellib/GameData.h"
 #include "vrellib/Helper.h"
@@ -34,6 +35,8 @@ void LogoUIController::Start() {
       {"vedio_ads_id", ads->GetAdsId()},
   };
   if (services.customEvents) services.customEvents->Event(kStartEvent, values);
+  // The logo's seconds are time enough for the first game's ticket to come.
+  if (std::optional<engine::Routine> ticket = NextGameTicket::Ask()) StartCoroutine(std::move(*ticket));
   StartCoroutine("ShowAni", ShowAni());
 }
 

@@ -9,6 +9,7 @@
 #include "play/LastGameRecord.h"
 #include "play/ScoreManager.h"
 #include "progress/GameData.h"
+#include "screens/NextGameTicket.h"
 #include "screens/UIController.h"
 #include "services/RankAddress.h"
 #include "vrellib/GameData.h"
@@ -26,6 +27,10 @@ void UIController::GetRank() {
   can_show_rank = false;
   std::optional<std::string> url = RankAddress::QueryUrl();
   if (!url) return;
+  // The next game's ticket, asked for beside its list. Nothing waits for it: a game that
+  // begins before it arrives plays on its own seed, unverified, and the ticket waits for the
+  // game after.
+  if (std::optional<engine::Routine> ticket = NextGameTicket::Ask()) StartCoroutine(std::move(*ticket));
   StartCoroutine(vrel::Helper::GetRankInfo(*url, RankAddress::kLevel, [self = Self<UIController>()](const std::string& body) {
     if (UIController* ui = self.Get()) ui->OnRankInfo(body);
   }));

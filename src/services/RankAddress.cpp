@@ -51,6 +51,12 @@ std::optional<std::string> RankAddress::UploadUrl() {
   return *base + kUploadPath;
 }
 
+std::optional<std::string> RankAddress::TicketUrl() {
+  std::optional<std::string> base = Base();
+  if (!base) return std::nullopt;
+  return *base + kTicketPath;
+}
+
 std::optional<std::string> RankAddress::QueryUrl() {
   std::optional<std::string> base = Base();
   if (!base) return std::nullopt;

@@ -13,6 +13,7 @@ class RankAddress {
   static constexpr const char* kUploadPath = "Rank/Slate042/slate042.php";
   // Ends in "?": the query adds "?level=N" after it.
   static constexpr const char* kQueryPath = "Rank/Slate042/get_rank_slate042.php?";
+  static constexpr const char* kTicketPath = "Rank/Slate042/ticket";
   static constexpr int kLevel = 1;
 
   // The base address with a "/" at its end, or none for anything but http(s)://host...
@@ -26,6 +27,7 @@ class RankAddress {
   static std::optional<std::string> Base();
   static std::optional<std::string> UploadUrl();
   static std::optional<std::string> QueryUrl();
+  static std::optional<std::string> TicketUrl();
 
  private:
   static inline std::optional<std::string> override_;

@@ -131,6 +131,13 @@ class Helper {
   // in base64url without padding. Empty: no proof field at all.
   static engine::Routine UpLoadRank(std::string upload_url, int level, int score, std::string_view proof,
                                     std::function<void()> callback);
+  // A game ticket: POST of id, level and the install key to ticket_url; on a 200 answer with
+  // a seed and a ticket, `onTicket(seed, ticket)`. Anything else logs one line and ends.
+  static engine::Routine GetTicket(std::string ticket_url, int level,
+                                   std::function<void(uint32_t seed, const std::string& ticket)> onTicket);
+  // Whether a rank server has dealt this install a ticket (and so knows its key): only then
+  // does an upload carry the key, which a server of the older protocol would refuse.
+  static bool RankServerHasKey();
   // base64url without padding (RFC 4648, section 5).
   static std::string Base64Url(std::string_view bytes);
   // The same without the log line; time is not sent.

@@ -98,6 +98,7 @@ engine::Routine Helper::UpLoadRank(std::string upload_url, int level, int score,
                                    std::function<void()> callback) {
   engine::Log(" score:" + std::to_string(score) + " level:" + std::to_string(level));
   engine::WebForm form = ScoreForm(level, score);
+  if (RankServerHasKey()) form.Add("key", GameData::GetInstance()->GetInstallKey());
   if (!proof.empty()) form.Add("proof", Base64Url(proof));
   return Upload(std::move(upload_url), std::move(form), std::move(callback));
 }

@@ -37,10 +37,12 @@ class GameDataTest : public testing::Test {
     t.tm_min = 7;
     t.tm_sec = 9;
     vrel::GameData::utcNow = [t] { return t; };
+    vrel::GameData::idDigits = [] { return 4821u; };
     GameData::ResetInstance();
   }
   ~GameDataTest() override {
     vrel::GameData::utcNow = nullptr;
+    vrel::GameData::idDigits = nullptr;
     GameData::ResetInstance();
   }
   void Restart() {
@@ -65,23 +67,23 @@ TEST_F(GameDataTest, FreshInstallStartsAtZeroWithANewIdStoredAtOnce) {
   EXPECT_EQ(data->GetDeltaProgress(), 0);
   EXPECT_EQ(data->ChoosePlane(), 1);
   EXPECT_EQ(data->ProgressLevel(), 1);
-  EXPECT_EQ(data->GetUserId(), "2017_03_05_14_07_09");
-  EXPECT_TRUE(log.Contains("user_id~~~~2017_03_05_14_07_09"));
-  EXPECT_EQ(OnDisk().GetString("user_id", ""), "2017_03_05_14_07_09");
+  EXPECT_EQ(data->GetUserId(), "2017_03_05_14_07_09_4821");
+  EXPECT_TRUE(log.Contains("user_id~~~~2017_03_05_14_07_09_4821"));
+  EXPECT_EQ(OnDisk().GetString("user_id", ""), "2017_03_05_14_07_09_4821");
 }
 
 TEST_F(GameDataTest, BothRecordsAndASecondStartKeepTheFirstId) {
-  EXPECT_EQ(vrel::GameData::GetInstance()->GetUserId(), "2017_03_05_14_07_09");
+  EXPECT_EQ(vrel::GameData::GetInstance()->GetUserId(), "2017_03_05_14_07_09_4821");
   vrel::GameData::utcNow = [] {
     std::tm t{};
     t.tm_year = 2020 - 1900;
     t.tm_mday = 1;
     return t;
   };
-  EXPECT_EQ(GameData::GetInstance()->GetUserId(), "2017_03_05_14_07_09");
+  EXPECT_EQ(GameData::GetInstance()->GetUserId(), "2017_03_05_14_07_09_4821");
   GameData::GetInstance()->AddProgress(120);
   Restart();
-  EXPECT_EQ(GameData::GetInstance()->GetUserId(), "2017_03_05_14_07_09");
+  EXPECT_EQ(GameData::GetInstance()->GetUserId(), "2017_03_05_14_07_09_4821");
   EXPECT_EQ(GameData::GetInstance()->GetProgress(), 120);
 }
 

@@ -69,12 +69,16 @@ class Launch {
 
 class LogoTest : public ::testing::Test {
  protected:
-  ~LogoTest() override { vrel::GameData::utcNow = nullptr; }
+  ~LogoTest() override {
+    vrel::GameData::utcNow = nullptr;
+    vrel::GameData::idDigits = nullptr;
+  }
   enginetest::TempFolder data;
 };
 
 TEST_F(LogoTest, TheStartEventCarriesTheFirstLaunchesIdOnEveryLaterLaunch) {
   vrel::GameData::utcNow = [] { return Utc(2024, 3, 5, 14, 7, 9); };
+  vrel::GameData::idDigits = [] { return 7u; };
   std::string device;
   {
     Launch first(data.Path());
@@ -91,8 +95,8 @@ TEST_F(LogoTest, TheStartEventCarriesTheFirstLaunchesIdOnEveryLaterLaunch) {
   for (const auto& start : starts) {
     const auto& v = start["values"];
     EXPECT_EQ(v.size(), 4u) << v;
-    EXPECT_EQ(v.value("user_id", ""), "2024_03_05_14_07_09");
-    EXPECT_TRUE(std::regex_match(v.value("user_id", ""), std::regex(R"(\d{4}(_\d{2}){5})")));
+    EXPECT_EQ(v.value("user_id", ""), "2024_03_05_14_07_09_0007");
+    EXPECT_TRUE(std::regex_match(v.value("user_id", ""), std::regex(R"(\d{4}(_\d{2}){5}_\d{4})")));
     EXPECT_EQ(v.value("device", ""), device);
     EXPECT_FALSE(device.empty());
     // This build is not Android: the iOS ids of the game's AppInfo.

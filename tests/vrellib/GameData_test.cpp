@@ -16,11 +16,17 @@ namespace {
 
 using enginetest::Utc;
 
-// Puts a fixed clock in place for one test.
+// Puts a fixed clock in place for one test, and fixed digits after it unless `digits` is off.
 class FixedClock {
  public:
-  explicit FixedClock(std::tm t) { vrel::GameData::utcNow = [t] { return t; }; }
-  ~FixedClock() { vrel::GameData::utcNow = nullptr; }
+  explicit FixedClock(std::tm t, bool digits = true) {
+    vrel::GameData::utcNow = [t] { return t; };
+    if (digits) vrel::GameData::idDigits = [] { return 4821u; };
+  }
+  ~FixedClock() {
+    vrel::GameData::utcNow = nullptr;
+    vrel::GameData::idDigits = nullptr;
+  }
   FixedClock(const FixedClock&) = delete;
   FixedClock& operator=(const FixedClock&) = delete;
 };
@@ -42,12 +48,39 @@ TEST(VrelGameData, FirstStartFixesTheIdFromTheClockAndSavesItAtOnce) {
   ServiceRun run;
   {
     FixedClock clock(Utc(2017, 3, 5, 14, 7, 9));
-    EXPECT_EQ(vrel::GameData::GetInstance()->GetUserId(), "2017_03_05_14_07_09");
+    EXPECT_EQ(vrel::GameData::GetInstance()->GetUserId(), "2017_03_05_14_07_09_4821");
     engine::Settings onDisk(run.DataDir());
-    EXPECT_EQ(onDisk.GetString("user_id", ""), "2017_03_05_14_07_09");
+    EXPECT_EQ(onDisk.GetString("user_id", ""), "2017_03_05_14_07_09_4821");
   }
   FixedClock later(Utc(2018, 1, 1, 0, 0, 0));
   run.Restart();
+  EXPECT_EQ(vrel::GameData::GetInstance()->GetUserId(), "2017_03_05_14_07_09_4821");
+}
+
+// Two installs that first start in the same second: the clock alone gave both one id, and
+// the rank server merged their rows.
+TEST(VrelGameData, TwoInstallsStartedInTheSameSecondGetTwoIdsAndTwoKeys) {
+  FixedClock clock(Utc(2027, 1, 3, 13, 38, 54), false);
+  std::string ids[2], keys[2];
+  for (int i = 0; i < 2; ++i) {
+    ServiceRun run;
+    ids[i] = vrel::GameData::GetInstance()->GetUserId();
+    keys[i] = vrel::GameData::GetInstance()->GetInstallKey();
+    EXPECT_TRUE(std::regex_match(ids[i], std::regex(R"(2027_01_03_13_38_54_\d{4})"))) << ids[i];
+    EXPECT_TRUE(std::regex_match(keys[i], std::regex("[0-9a-f]{32}"))) << keys[i];
+    run.Restart();
+    EXPECT_EQ(vrel::GameData::GetInstance()->GetInstallKey(), keys[i]);
+  }
+  // Four random digits: one pair in 10,000 would match by chance, and these never have.
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_NE(keys[0], keys[1]);
+}
+
+// An id stored before the digits were added is kept as it is.
+TEST(VrelGameData, AStoredIdOfTheOldFormIsNeverChanged) {
+  ServiceRun run;
+  vrel::GameIO::SetString("user_id", "2017_03_05_14_07_09");
+  FixedClock clock(Utc(2027, 1, 3, 13, 38, 54));
   EXPECT_EQ(vrel::GameData::GetInstance()->GetUserId(), "2017_03_05_14_07_09");
 }
 
@@ -55,14 +88,14 @@ TEST(VrelGameData, AnIdStoredAsTheWrongTypeIsReplaced) {
   ServiceRun run;
   vrel::GameIO::SetInt("user_id", 5);
   FixedClock clock(Utc(2017, 3, 5, 14, 7, 9));
-  EXPECT_EQ(vrel::GameData::GetInstance()->GetUserId(), "2017_03_05_14_07_09");
-  EXPECT_EQ(vrel::GameIO::GetString("user_id", ""), "2017_03_05_14_07_09");
+  EXPECT_EQ(vrel::GameData::GetInstance()->GetUserId(), "2017_03_05_14_07_09_4821");
+  EXPECT_EQ(vrel::GameIO::GetString("user_id", ""), "2017_03_05_14_07_09_4821");
 }
 
 TEST(VrelGameData, TheRealClockGivesTheSameShape) {
   ServiceRun run;
   EXPECT_TRUE(std::regex_match(vrel::GameData::GetInstance()->GetUserId(),
-                               std::regex(R"(\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2})")));
+                               std::regex(R"(\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2}_\d{4})")));
 }
 
 TEST(VrelGameData, CountersStartFreshAndResetOnRequest) {
