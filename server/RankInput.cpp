@@ -76,32 +76,75 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ParseForm(std::s
   return pairs;
 }
 
-Parsed<Submission> ParseUpload(std::string_view body, std::string* proof, bool* hasProof) {
+namespace {
+
+// The install key: what the game makes once, 32 hex digits; anything of its kind is taken.
+bool IsInstallKey(std::string_view text) {
+  if (text.size() < 16 || text.size() > RankLimits::MAX_KEY_LENGTH) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
+
+// Fills the named slots from the form, each field once; an unnamed field is refused.
+std::string TakeFields(const std::vector<std::pair<std::string, std::string>>& form,
+                       std::initializer_list<std::pair<const char*, const std::string**>> slots) {
+  for (const auto& [name, value] : form) {
+    const std::string** slot = nullptr;
+    for (const auto& [slotName, where] : slots)
+      if (name == slotName) slot = where;
+    if (!slot) return "unknown field";
+    if (*slot) return "repeated field " + name;
+    *slot = &value;
+  }
+  return {};
+}
+
+}  // namespace
+
+Parsed<Submission> ParseUpload(std::string_view body, std::string* proof, bool* hasProof, std::string* keyOut) {
   auto form = ParseForm(body);
   if (!form) return {std::nullopt, "malformed form"};
   const std::string* id = nullptr;
   const std::string* score = nullptr;
   const std::string* level = nullptr;
+  const std::string* key = nullptr;
   if (hasProof) *hasProof = false;
-  // The proof comes last, after the three fields every client sends.
-  if (proof && form->size() == 4 && form->back().first == "proof") {
+  // The proof comes last, after the three fields every client sends (and the key).
+  if (proof && form->size() >= 4 && form->back().first == "proof") {
     *proof = std::move(form->back().second);
     if (hasProof) *hasProof = true;
     form->pop_back();
   }
-  for (const auto& [name, value] : *form) {
-    const std::string** slot = name == "id" ? &id : name == "score" ? &score : name == "level" ? &level : nullptr;
-    if (!slot) return {std::nullopt, "unknown field"};
-    if (*slot) return {std::nullopt, "repeated field " + name};
-    *slot = &value;
-  }
+  if (std::string error = TakeFields(*form, {{"id", &id}, {"score", &score}, {"level", &level}, {"key", &key}});
+      !error.empty())
+    return {std::nullopt, error};
   if (!id || !score || !level) return {std::nullopt, "missing field"};
   if (!IsPlayerId(*id)) return {std::nullopt, "bad id"};
   auto scoreValue = ParseDecimal(*score, 0, RankLimits::MAX_SCORE);
   if (!scoreValue) return {std::nullopt, "bad score"};
   auto levelValue = ParseDecimal(*level, RankLimits::MIN_LEVEL, RankLimits::MAX_LEVEL);
   if (!levelValue) return {std::nullopt, "bad level"};
+  if (key && !IsInstallKey(*key)) return {std::nullopt, "bad key"};
+  if (key && !keyOut) return {std::nullopt, "unknown field"};
+  if (keyOut) *keyOut = key ? *key : std::string();
   return {Submission{*id, *scoreValue, static_cast<int>(*levelValue)}, {}};
+}
+
+Parsed<TicketRequest> ParseTicketRequest(std::string_view body) {
+  auto form = ParseForm(body);
+  if (!form) return {std::nullopt, "malformed form"};
+  const std::string* id = nullptr;
+  const std::string* level = nullptr;
+  const std::string* key = nullptr;
+  if (std::string error = TakeFields(*form, {{"id", &id}, {"level", &level}, {"key", &key}}); !error.empty())
+    return {std::nullopt, error};
+  if (!id || !level) return {std::nullopt, "missing field"};
+  if (!IsPlayerId(*id)) return {std::nullopt, "bad id"};
+  auto levelValue = ParseDecimal(*level, RankLimits::MIN_LEVEL, RankLimits::MAX_LEVEL);
+  if (!levelValue) return {std::nullopt, "bad level"};
+  if (key && !IsInstallKey(*key)) return {std::nullopt, "bad key"};
+  return {TicketRequest{*id, static_cast<int>(*levelValue), key ? *key : std::string()}, {}};
 }
 
 Parsed<int> ParseQueryLevel(std::string_view target) {

@@ -18,6 +18,7 @@ struct RankLimits {
   static constexpr int MIN_LEVEL = 1;
   static constexpr int MAX_LEVEL = 1000;
   static constexpr std::size_t MAX_BODY = 4096;
+  static constexpr std::size_t MAX_KEY_LENGTH = 64;
 };
 
 // The reason a request was refused; empty when it was accepted.
@@ -39,7 +40,18 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ParseForm(std::s
 
 // The upload form: exactly the fields id, score and level, each once. Given `proof`, a
 // fourth field "proof" after them is taken too (its text, not yet decoded).
-Parsed<Submission> ParseUpload(std::string_view body, std::string* proof = nullptr, bool* hasProof = nullptr);
+// A field "key" (the player's install key) may come with them, before the proof: given
+// `key`, its text goes there (empty without one).
+Parsed<Submission> ParseUpload(std::string_view body, std::string* proof = nullptr, bool* hasProof = nullptr,
+                               std::string* key = nullptr);
+
+// A ticket request's form: id and level, and the install key when the game has one.
+struct TicketRequest {
+  std::string id;
+  int level = 0;
+  std::string key;
+};
+Parsed<TicketRequest> ParseTicketRequest(std::string_view body);
 
 // The level of a rank query from the raw request target. The game's client sends the
 // query string after two question marks ("...php??level=1"); one is accepted too.

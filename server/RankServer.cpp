@@ -58,17 +58,32 @@ std::string Escaped(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+std::string TicketKeyOf(const RankServerSettings& settings) {
+  if (!settings.ticketKey.empty()) return settings.ticketKey;
+  std::string key;
+  while (key.size() < TicketSeal::KEY_BYTES) key += TicketSeal::Fresh("0", 1, 0).nonce;
+  return key;
+}
+
+}  // namespace
+
 RankServer::RankServer(RankStore& store, RankServerSettings settings)
     : store_(store),
       settings_(std::move(settings)),
       uploadLimit_(settings_.uploadsPerSecond),
       cache_(settings_.cacheTime, LIST_SIZE),
-      statusLimit_(settings_.uploadsPerSecond) {
+      statusLimit_(settings_.uploadsPerSecond),
+      // A game start asks for one: the same rate as uploads, counted apart.
+      ticketLimit_(settings_.uploadsPerSecond),
+      tickets_(TicketSeal(TicketKeyOf(settings_)), settings_.tickets) {
   if (settings_.staticDir) staticFiles_.emplace(*settings_.staticDir);
   routes_ = {
       {UPLOAD_PATH, false, "POST", &RankServer::Upload, MAX_UPLOAD_BODY},
       {QUERY_PATH, false, "GET", &RankServer::Query, 0},
       {UPLOADS_PATH, false, "GET", &RankServer::UploadList, 0},
+      {TICKET_PATH, false, "POST", &RankServer::Ticket, RankLimits::MAX_BODY},
   };
   if (staticFiles_) routes_.push_back({StaticFiles::PREFIX, true, "GET", &RankServer::Static, 0});
 }
@@ -130,18 +145,43 @@ void RankServer::Upload(const HttpRequest& request, HttpResponse& response) {
   if (!IsFormBody(request)) return Refuse(response, 415, "body is not a form");
   if (FieldsLength(body) > RankLimits::MAX_BODY) return Refuse(response, 413, "body too large");
   if (!uploadLimit_.Allow(request.remoteAddress)) return Refuse(response, 429, "too many uploads");
-  std::string proof;
+  std::string proof, key;
   bool hasProof = false;
-  auto parsed = ParseUpload(body, &proof, &hasProof);
+  auto parsed = ParseUpload(body, &proof, &hasProof, &key);
   if (!parsed.value) return Refuse(response, 400, parsed.error);
   try {
-    Keep(*parsed.value, hasProof && settings_.replayProofs ? &proof : nullptr, response);
+    // Refused before anything is kept: nobody posts as a player who holds a key without it.
+    if (!KeyHolds(parsed.value->id, key)) return Refuse(response, 403, "wrong key for this id");
+    Keep(*parsed.value, hasProof && settings_.replayProofs ? &proof : nullptr, request.remoteAddress, response);
   } catch (const StoreError& error) {
     return StoreUnavailable(error, response);
   }
 }
 
-void RankServer::Keep(const Submission& submission, const std::string* proofText, HttpResponse& response) {
+bool RankServer::KeyHolds(const std::string& id, const std::string& key) {
+  return store_.ClaimKey(id, key.empty() ? std::string() : TicketSeal::KeyHash(key));
+}
+
+void RankServer::Ticket(const HttpRequest& request, HttpResponse& response) {
+  if (request.target.find('?') != std::string::npos) return Refuse(response, 400, "query string on a ticket request");
+  if (!IsFormBody(request)) return Refuse(response, 415, "body is not a form");
+  if (!ticketLimit_.Allow(request.remoteAddress)) return Refuse(response, 429, "too many ticket requests");
+  auto parsed = ParseTicketRequest(request.body);
+  if (!parsed.value) return Refuse(response, 400, parsed.error);
+  try {
+    if (!KeyHolds(parsed.value->id, parsed.value->key)) return Refuse(response, 403, "wrong key for this id");
+  } catch (const StoreError& error) {
+    return StoreUnavailable(error, response);
+  }
+  TicketPolicy::Issued issued = tickets_.Issue(parsed.value->id, parsed.value->level);
+  nlohmann::json answer = {
+      {"ticket", issued.text}, {"seed", issued.ticket.seed}, {"expires", tickets_.ExpiryOf(issued.ticket)}};
+  response.SetHeader("Cache-Control", "no-store");
+  response.SetContent(answer.dump(), "application/json");
+}
+
+void RankServer::Keep(const Submission& submission, const std::string* proofText, const std::string& address,
+                      HttpResponse& response) {
   if (!proofText) {
     if (store_.Submit(submission) && !settings_.verifiedOnly) cache_.OnStored(submission.level, submission.score);
     response.SetContent("ok\n", "text/plain; charset=utf-8");
@@ -150,16 +190,46 @@ void RankServer::Keep(const Submission& submission, const std::string* proofText
   std::optional<std::string> record = DecodeBase64Url(*proofText);
   if (!record || record->empty()) return Refuse(response, 400, "bad proof");
   if (record->size() > GameRecordCodec::kMaxRecordBytes) return Refuse(response, 413, "proof too large");
-  if (std::string why = RefusalBeforeReplay(submission, *record); !why.empty()) {
+  auto reject = [&](const std::string& why) {
     std::int64_t upload = store_.SubmitRejected(submission, why);
-    LogLine("upload " + std::to_string(upload) + " of " + submission.id + " rejected: " + why);
+    LogLine("upload " + std::to_string(upload) + " of " + submission.id + " rejected: " + Escaped(why));
     response.SetContent("rejected " + std::to_string(upload) + ": " + why + "\n", "text/plain; charset=utf-8");
+  };
+  if (std::string why = RefusalBeforeReplay(submission, *record); !why.empty()) return reject(why);
+  // Decoded here as well as in the worker: a record out of proportion to a game costs this
+  // one pass, never a worker's time, and the ticket is read before anything waits.
+  GameRecordCodec::Decoded decoded = GameRecordCodec::Decode(*record);
+  if (!decoded.record) return reject(decoded.error);
+  TicketPolicy::Checked checked = tickets_.Check(submission, *decoded.record);
+  if (!checked.ticket) {
+    if (checked.reason != TicketPolicy::NO_TICKET) return reject(checked.reason);
+    // A game on the client's own seed: kept like an upload without a proof.
+    if (store_.Submit(submission) && !settings_.verifiedOnly) cache_.OnStored(submission.level, submission.score);
+    response.SetContent("unverified: no ticket\n", "text/plain; charset=utf-8");
     return;
   }
-  if (pool_ && !pool_->HasRoom(record->size())) return Refuse(response, 503, RankStore::QUEUE_FULL);
-  std::int64_t upload = store_.SubmitPending(submission, *record);
+  // One upload per ticket, whatever comes of it; the store says so for every front-end.
+  if (!store_.UseTicket(checked.ticket->nonce, tickets_.ExpiryOf(*checked.ticket))) return reject(TicketPolicy::USED);
+  // What changes nothing anyone sees is not replayed.
+  if (std::optional<std::int64_t> best = store_.VerifiedBest(submission.id, submission.level);
+      best && submission.score <= *best) {
+    std::int64_t upload = store_.SubmitNotNeeded(submission);
+    response.SetContent("not needed " + std::to_string(upload) + "\n", "text/plain; charset=utf-8");
+    return;
+  }
+  std::int64_t upload = 0;
+  if (pool_) {
+    auto admitted = pool_->Admit(address, submission.id, record->size(), [&] {
+      upload = store_.SubmitPending(submission, *record);
+      return ReplayJob{upload, submission, std::move(*record), address};
+    });
+    if (admitted == ReplayPool::Admission::Full) return Refuse(response, 503, RankStore::QUEUE_FULL);
+    if (admitted == ReplayPool::Admission::AddressFull)
+      return Refuse(response, 503, "too many replays waiting from this address");
+  } else {
+    upload = store_.SubmitPending(submission, *record);
+  }
   if (!settings_.verifiedOnly) cache_.OnStored(submission.level, submission.score);
-  if (pool_) pool_->Add(ReplayJob{upload, submission, std::move(*record)});
   response.SetContent("pending " + std::to_string(upload) + "\n", "text/plain; charset=utf-8");
 }
 

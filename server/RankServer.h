@@ -13,6 +13,7 @@
 #include "ReplayVerdict.h"
 #include "RateLimiter.h"
 #include "StaticFiles.h"
+#include "TicketPolicy.h"
 #include "TopListCache.h"
 #include "http/HttpHandler.h"
 
@@ -28,6 +29,10 @@ struct RankServerSettings {
   bool replayProofs = true;
   // The rank list serves verified scores only.
   bool verifiedOnly = false;
+  // The key tickets are sealed under (the same on every front-end); empty: a random one of
+  // this process alone.
+  std::string ticketKey;
+  TicketSettings tickets;
 };
 
 class ReplayPool;
@@ -40,6 +45,7 @@ class RankServer : public HttpHandler {
   static constexpr const char* UPLOAD_PATH = "/Rank/Slate042/slate042.php";
   static constexpr const char* QUERY_PATH = "/Rank/Slate042/get_rank_slate042.php";
   static constexpr const char* UPLOADS_PATH = "/Rank/Slate042/uploads";
+  static constexpr const char* TICKET_PATH = "/Rank/Slate042/ticket";
   static constexpr int LIST_SIZE = 100;
 
   RankServer(RankStore& store, RankServerSettings settings);
@@ -76,8 +82,13 @@ class RankServer : public HttpHandler {
   void Upload(const HttpRequest& request, HttpResponse& response);
   void Query(const HttpRequest& request, HttpResponse& response);
   void UploadList(const HttpRequest& request, HttpResponse& response);
+  void Ticket(const HttpRequest& request, HttpResponse& response);
+  // The install key check of an upload or a ticket request: false when the id has a key and
+  // this is not it.
+  bool KeyHolds(const std::string& id, const std::string& key);
   // The upload's answer once the form passed: stores it with its status.
-  void Keep(const Submission& submission, const std::string* proofText, HttpResponse& response);
+  void Keep(const Submission& submission, const std::string* proofText, const std::string& address,
+            HttpResponse& response);
   void Static(const HttpRequest& request, HttpResponse& response);
   // A 503 with the store's plain reason; its detail goes to the log.
   void StoreUnavailable(const StoreError& error, HttpResponse& response);
@@ -89,6 +100,8 @@ class RankServer : public HttpHandler {
   TopListCache cache_;
   std::optional<StaticFiles> staticFiles_;
   RateLimiter statusLimit_;
+  RateLimiter ticketLimit_;
+  TicketPolicy tickets_;
   std::vector<Route> routes_;
   std::mutex logMutex_;
   ReplayPool* pool_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,7 +23,9 @@ struct Submission {
 
 // Where an upload stands. Pending: its proof waits for a replay; it ranks in the default
 // list meanwhile. Unverified: it came without a proof.
-enum class UploadStatus { Unverified, Pending, Verified, Rejected };
+// NotNeeded: its proof was not replayed, the score being no better than the player's
+// verified best; it changed nothing.
+enum class UploadStatus { Unverified, Pending, Verified, Rejected, NotNeeded };
 
 const char* StatusName(UploadStatus status);
 
@@ -39,6 +42,7 @@ struct ReplayJob {
   std::int64_t upload = 0;
   Submission submission;
   std::string proof;  // the record's bytes
+  std::string address;  // the uploader's address, for a fair share of the workers
 };
 
 // Which entries a rank list serves: everything not rejected, or verified scores only.
@@ -80,6 +84,17 @@ class RankStore {
   virtual std::vector<ReplayJob> PendingJobs() = 0;
   // The player's last uploads, newest first.
   virtual std::vector<UploadRecord> Uploads(const std::string& id) = 0;
+  // An upload with a proof that needs no replay: kept as "not needed", never ranked.
+  virtual std::int64_t SubmitNotNeeded(const Submission& submission) = 0;
+  // The player's best verified score of the level; none before the first.
+  virtual std::optional<std::int64_t> VerifiedBest(const std::string& id, int level) = 0;
+
+  // Marks a ticket's nonce used, kept until `expires` (Unix seconds); false when it was
+  // used already. Atomic across every server sharing the store.
+  virtual bool UseTicket(const std::string& nonce, std::int64_t expires) = 0;
+  // The install key check of an id. The first key hash seen for an id is kept for good; from
+  // then on only that hash passes. An id never seen with a key passes without one (empty).
+  virtual bool ClaimKey(const std::string& id, const std::string& keyHash) = 0;
 
   // The best `count` entries of the level in place order.
   virtual std::vector<RankEntry> TopOf(int level, int count, ListKind kind) = 0;

@@ -81,6 +81,7 @@ std::string RedisRankStore::AcceptedKey(int level) { return ListKey(level) + ":a
 std::string RedisRankStore::VerifiedKey(int level) { return ListKey(level) + ":verified"; }
 std::string RedisRankStore::PlayerKey(const std::string& id) { return "orbitleap:player:" + id + ":uploads"; }
 std::string RedisRankStore::UploadKey(std::int64_t upload) { return "orbitleap:upload:" + std::to_string(upload); }
+std::string RedisRankStore::UsedTicketKey(const std::string& nonce) { return "orbitleap:used-ticket:" + nonce; }
 
 namespace {
 
@@ -463,10 +464,11 @@ std::vector<UploadRecord> RedisRankStore::Uploads(const std::string& id) {
     record.upload = std::atoll(field(i).c_str());
     record.submission = Submission{id, std::atoll(field(i + 2).c_str()), std::atoi(field(i + 1).c_str())};
     std::string status = field(i + 3);
-    record.status = status == "pending"    ? UploadStatus::Pending
-                    : status == "verified" ? UploadStatus::Verified
-                    : status == "rejected" ? UploadStatus::Rejected
-                                           : UploadStatus::Unverified;
+    record.status = status == "pending"      ? UploadStatus::Pending
+                    : status == "verified"   ? UploadStatus::Verified
+                    : status == "rejected"   ? UploadStatus::Rejected
+                    : status == "not needed" ? UploadStatus::NotNeeded
+                                             : UploadStatus::Unverified;
     record.reason = field(i + 4);
     records.push_back(std::move(record));
   }
@@ -493,6 +495,37 @@ std::vector<RankEntry> RedisRankStore::TopOf(int level, int count, ListKind kind
     entries.push_back(RankEntry{std::string(member->str, member->len), score});
   }
   return entries;
+}
+
+std::int64_t RedisRankStore::SubmitNotNeeded(const Submission& s) {
+  return Script(record_, {UPLOAD_COUNTER, PlayerKey(s.id)},
+                {s.id, std::to_string(s.level), std::to_string(s.score), "0", "not needed", "",
+                 std::to_string(KEPT_UPLOADS), std::to_string(SETTLED_TTL)});
+}
+
+std::optional<std::int64_t> RedisRankStore::VerifiedBest(const std::string& id, int level) {
+  Reply reply = Call({"ZSCORE", VerifiedKey(level), id});
+  if (reply->type == REDIS_REPLY_NIL) return std::nullopt;
+  if (reply->type != REDIS_REPLY_STRING) throw StoreError("redis: verified best: unexpected reply");
+  double packed = std::strtod(std::string(reply->str, reply->len).c_str(), nullptr);
+  return static_cast<std::int64_t>(std::floor(packed / static_cast<double>(ARRIVALS)));
+}
+
+bool RedisRankStore::UseTicket(const std::string& nonce, std::int64_t expires) {
+  Reply reply = Call({"SET", UsedTicketKey(nonce), "1", "NX", "EXAT", std::to_string(expires)});
+  if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: use ticket: " + ErrorText(reply.get()));
+  return reply->type == REDIS_REPLY_STATUS;
+}
+
+bool RedisRankStore::ClaimKey(const std::string& id, const std::string& keyHash) {
+  if (!keyHash.empty()) {
+    Reply set = Call({"HSETNX", PLAYER_KEYS, id, keyHash});
+    if (set->type == REDIS_REPLY_ERROR) throw StoreError("redis: claim key: " + ErrorText(set.get()));
+  }
+  Reply stored = Call({"HGET", PLAYER_KEYS, id});
+  if (stored->type == REDIS_REPLY_NIL) return keyHash.empty();
+  if (stored->type != REDIS_REPLY_STRING) throw StoreError("redis: key of: unexpected reply");
+  return std::string(stored->str, stored->len) == keyHash;
 }
 
 }  // namespace orbit::server

@@ -58,6 +58,12 @@ class RedisRankStore : public RankStore {
   // A worker's job done: acknowledged, off the stream, its bytes off the waiting count.
   void FinishJob(const std::string& entryId, std::size_t proofBytes);
   std::vector<RankEntry> TopOf(int level, int count, ListKind kind) override;
+  std::int64_t SubmitNotNeeded(const Submission& submission) override;
+  std::optional<std::int64_t> VerifiedBest(const std::string& id, int level) override;
+  // One key per used ticket, expiring with it.
+  bool UseTicket(const std::string& nonce, std::int64_t expires) override;
+  // One hash field per id, set once.
+  bool ClaimKey(const std::string& id, const std::string& keyHash) override;
 
   // The keys of a level; the hash tag keeps them on one Redis Cluster slot.
   static std::string ListKey(int level);
@@ -66,6 +72,8 @@ class RedisRankStore : public RankStore {
   static std::string VerifiedKey(int level);
   static std::string PlayerKey(const std::string& id);
   static std::string UploadKey(std::int64_t upload);
+  static std::string UsedTicketKey(const std::string& nonce);
+  static constexpr const char* PLAYER_KEYS = "orbitleap:player-keys";
   static constexpr const char* UPLOAD_COUNTER = "orbitleap:uploads:next";
   static constexpr const char* REPLAY_STREAM = "orbitleap:replays";
   static constexpr const char* REPLAY_GROUP = "replayers";

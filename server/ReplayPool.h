@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,34 +18,64 @@ namespace orbit::server {
 // The local replay workers: a queue of jobs and one thread per worker process, each handing
 // jobs to its own sandbox. The queue is bounded in jobs and in bytes, so a flood of uploads
 // is refused instead of piling up; the store keeps every pending job, so a restart queues
-// again whatever this process never got to.
+// again whatever this process never got to. Waiting jobs are served round-robin across
+// client addresses and, within an address, across players: a flood from one address or one
+// id waits behind its own jobs, not in front of everyone else's.
 class ReplayPool {
  public:
   // Called on a worker's thread with each job's verdict: empty reason = verified.
   using OnVerdict = std::function<void(const ReplayJob& job, const std::string& reason, const ReplayOutcome& outcome)>;
 
-  ReplayPool(int workers, SandboxSettings settings, std::size_t maxJobs, std::size_t maxBytes, OnVerdict onVerdict);
+  struct Limits {
+    std::size_t jobs = 10000;
+    std::size_t bytes = 256 << 20;
+    std::size_t perAddress = 100;
+    // Past it a player's oldest waiting job gives way to the newest.
+    std::size_t perPlayer = 3;
+  };
+  enum class Admission { Queued, Full, AddressFull };
+
+  ReplayPool(int workers, SandboxSettings settings, Limits limits, OnVerdict onVerdict);
   ~ReplayPool();
 
   ReplayPool(const ReplayPool&) = delete;
   ReplayPool& operator=(const ReplayPool&) = delete;
 
-  // Whether a job of `bytes` fits in the queue now.
-  bool HasRoom(std::size_t bytes);
-  // Queues the job even when the queue is full (a job already stored must not be lost).
+  // The room check, the keeping of the job (`keep` stores it and returns it with its number)
+  // and the queueing in one step, so no two uploads both take the last place. `keep` is not
+  // called when there is no room; what it throws comes out of here with nothing queued.
+  Admission Admit(const std::string& address, const std::string& id, std::size_t bytes,
+                  const std::function<ReplayJob()>& keep);
+  // Queues the job whatever the room (a job already stored must not be lost: a restart's).
   void Add(ReplayJob job);
   std::size_t Waiting();
+  // Jobs replayed so far.
+  std::size_t Replayed();
+
+  static constexpr const char* REPLACED = "replaced by a newer upload of the player";
 
  private:
+  struct AddressQueue {
+    std::map<std::string, std::deque<ReplayJob>> players;
+    std::deque<std::string> turn;  // players with jobs, next first
+    std::size_t jobs = 0;
+  };
+
   void Work(ReplaySandbox& sandbox);
+  // Under the lock: queues the job; a job it pushed out of the player's share, if any.
+  std::optional<ReplayJob> Push(ReplayJob job);
+  // Under the lock, with a job waiting: the next one in turn.
+  ReplayJob Pop();
 
   OnVerdict onVerdict_;
-  std::size_t maxJobs_;
-  std::size_t maxBytes_;
+  Limits limits_;
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::deque<ReplayJob> jobs_;
+  std::map<std::string, AddressQueue> addresses_;
+  std::deque<std::string> turn_;  // addresses with jobs, next first
+  std::size_t waiting_ = 0;
   std::size_t bytes_ = 0;
+  std::size_t replayed_ = 0;
   bool stopping_ = false;
   std::vector<std::unique_ptr<ReplaySandbox>> sandboxes_;
   std::vector<std::thread> threads_;

@@ -91,6 +91,12 @@ std::string ServerUsage() {
          "  --claim-idle-ms N    Redis: a job unacknowledged this long is taken over by\n"
          "                       another worker (default 30000)\n"
          "  --assets DIR         the game's data folder the replays read (default ./assets)\n"
+         "  --key-file FILE      the key game tickets are sealed under (default DATA/ticket.key,\n"
+         "                       made on first start, mode 0600); give every front-end the same\n"
+         "  --ticket-life-s N    how long a ticket is good for (default 21600)\n"
+         "  --ticket-slack-s N   clock difference allowed between a game and the server\n"
+         "                       (default 120)\n"
+         "  --fixed-ticket-seed N  tests only: every ticket gets seed N\n"
          "  --replay-worker      run as a replay worker: with --db redis://... it takes jobs\n"
          "                       from the replay stream; without, it answers over a pipe\n"
          "  --help               this text\n";
@@ -115,7 +121,9 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
                       arg == "--replay-memory-mb" || arg == "--claim-idle-ms" || arg == "--assets" ||
                       arg == "--io-threads" || arg == "--max-connections" || arg == "--max-connections-per-address" ||
                       arg == "--max-header-bytes" || arg == "--max-headers" || arg == "--request-timeout-ms" ||
-                      arg == "--idle-timeout-ms" || arg == "--max-requests-per-connection" || arg == "--trust-proxy";
+                      arg == "--idle-timeout-ms" || arg == "--max-requests-per-connection" || arg == "--trust-proxy" ||
+                      arg == "--key-file" || arg == "--ticket-life-s" || arg == "--ticket-slack-s" ||
+                      arg == "--fixed-ticket-seed";
     if (!takesValue) return {std::nullopt, "unknown option " + arg};
     if (i + 1 >= args.size()) return {std::nullopt, arg + " needs a value"};
     const std::string& value = args[++i];
@@ -188,6 +196,17 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
       auto list = Cidr::ParseList(value);
       ok = list && !list->empty();
       if (ok) options.http.trustedProxies = std::move(*list);
+    } else if (arg == "--key-file") {
+      options.keyFile = value;
+      ok = !value.empty();
+    } else if (arg == "--ticket-life-s" || arg == "--ticket-slack-s") {
+      auto seconds = ParseNumber(value, arg == "--ticket-life-s" ? 1 : 0, 30LL * 24 * 3600);
+      if (seconds) (arg == "--ticket-life-s" ? options.settings.tickets.life : options.settings.tickets.slack) = std::chrono::seconds(*seconds);
+      ok = seconds.has_value();
+    } else if (arg == "--fixed-ticket-seed") {
+      auto seed = ParseNumber(value, 1, UINT32_MAX);
+      if (seed) options.settings.tickets.fixedSeed = static_cast<std::uint32_t>(*seed);
+      ok = seed.has_value();
     } else if (arg == "--static") {
       options.settings.staticDir = value;
       ok = !value.empty();

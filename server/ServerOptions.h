@@ -22,6 +22,8 @@ struct ServerOptions {
   RankServerSettings settings;
   // The transport's limits and loops (its handler threads come from settings.threads).
   HttpLimits http;
+  // The ticket key's file; unset: ticket.key in dataDir.
+  std::optional<std::filesystem::path> keyFile;
   // Replays: local worker processes (0: proofs are not replayed with SQLite; with Redis the
   // jobs wait on the stream for workers elsewhere), and each worker's limits.
   int replayWorkers = 2;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string>
 
 namespace orbit::server {
@@ -85,7 +86,11 @@ SqliteRankStore::SqliteRankStore(const std::filesystem::path& dataDir, SyncMode 
          " score INTEGER NOT NULL, seq INTEGER NOT NULL, status TEXT NOT NULL, reason TEXT NOT NULL,"
          " proof BLOB);"
          "CREATE INDEX IF NOT EXISTS uploads_by_player ON uploads (id, upload);"
-         "CREATE INDEX IF NOT EXISTS uploads_pending ON uploads (upload) WHERE status = 'pending';");
+         "CREATE INDEX IF NOT EXISTS uploads_pending ON uploads (upload) WHERE status = 'pending';"
+         // Tickets that verified an upload, until they expire; the first install key hash of each id.
+         "CREATE TABLE IF NOT EXISTS used_tickets (nonce TEXT PRIMARY KEY, expires INTEGER NOT NULL) WITHOUT ROWID;"
+         "CREATE INDEX IF NOT EXISTS used_tickets_by_expiry ON used_tickets (expires);"
+         "CREATE TABLE IF NOT EXISTS player_keys (id TEXT PRIMARY KEY, hash TEXT NOT NULL) WITHOUT ROWID;");
     sqlite3_stmt* maxSeq = Prepare(writer_,
                                    "SELECT MAX(COALESCE((SELECT MAX(seq) FROM scores), 0),"
                                    " COALESCE((SELECT MAX(seq) FROM uploads), 0))");
@@ -121,6 +126,10 @@ SqliteRankStore::SqliteRankStore(const std::filesystem::path& dataDir, SyncMode 
     trimUploads_ = Prepare(writer_,
                            "DELETE FROM uploads WHERE id = ?1 AND status != 'pending' AND upload <="
                            " (SELECT upload FROM uploads WHERE id = ?1 ORDER BY upload DESC LIMIT 1 OFFSET ?2)");
+    useTicket_ = Prepare(writer_, "INSERT OR IGNORE INTO used_tickets (nonce, expires) VALUES (?1, ?2)");
+    purgeTickets_ = Prepare(writer_, "DELETE FROM used_tickets WHERE expires < ?1");
+    claimKey_ = Prepare(writer_, "INSERT OR IGNORE INTO player_keys (id, hash) VALUES (?1, ?2)");
+    findKey_ = Prepare(writer_, "SELECT hash FROM player_keys WHERE id = ?1");
     begin_ = Prepare(writer_, "BEGIN IMMEDIATE");
     commit_ = Prepare(writer_, "COMMIT");
     rollback_ = Prepare(writer_, "ROLLBACK");
@@ -147,7 +156,8 @@ SqliteRankStore::~SqliteRankStore() {
   checkpointThread_.join();
   sqlite3_close(checkpointer_);
   for (Reader* reader : allReaders_) {
-    for (sqlite3_stmt* statement : {reader->top, reader->topVerified, reader->uploads, reader->pending})
+    for (sqlite3_stmt* statement :
+         {reader->top, reader->topVerified, reader->uploads, reader->pending, reader->verifiedBest, reader->keyOf})
       sqlite3_finalize(statement);
     sqlite3_close(reader->db);
     delete reader;
@@ -241,7 +251,8 @@ int Run(sqlite3* db, sqlite3_stmt* statement, const char* what) {
 
 std::vector<sqlite3_stmt*> SqliteRankStore::WriterStatements() const {
   return {upsert_,       upsertAccepted_, upsertVerified_, insertUpload_, findUpload_, settleUpload_,
-          dropEntry_,    restoreEntry_,   trimUploads_,    begin_,        commit_,     rollback_};
+          dropEntry_,    restoreEntry_,   trimUploads_,    begin_,        commit_,     rollback_,
+          useTicket_,    purgeTickets_,   claimKey_,       findKey_};
 }
 
 std::int64_t SqliteRankStore::InsertUpload(const Submission& s, const char* status, const std::string& reason,
@@ -279,6 +290,32 @@ std::int64_t SqliteRankStore::Apply(Pending& p, long long seq) {
       return InsertUpload(s, "pending", "", &p.text, seq);
     case Op::SubmitRejected:
       return InsertUpload(s, "rejected", p.text, nullptr, seq);
+    case Op::SubmitNotNeeded:
+      return InsertUpload(s, "not needed", "", nullptr, seq);
+    case Op::UseTicket: {
+      // p.upload: the expiry; p.submission.score: now, for the tickets past theirs.
+      sqlite3_bind_int64(purgeTickets_, 1, s.score);
+      Run(writer_, purgeTickets_, "purge used tickets");
+      sqlite3_bind_text(useTicket_, 1, p.text.data(), static_cast<int>(p.text.size()), SQLITE_STATIC);
+      sqlite3_bind_int64(useTicket_, 2, p.upload);
+      return Run(writer_, useTicket_, "use ticket") > 0 ? 1 : 0;
+    }
+    case Op::ClaimKey: {
+      sqlite3_bind_text(claimKey_, 1, s.id.data(), static_cast<int>(s.id.size()), SQLITE_STATIC);
+      sqlite3_bind_text(claimKey_, 2, p.text.data(), static_cast<int>(p.text.size()), SQLITE_STATIC);
+      Run(writer_, claimKey_, "claim key");
+      sqlite3_bind_text(findKey_, 1, s.id.data(), static_cast<int>(s.id.size()), SQLITE_STATIC);
+      int rc = sqlite3_step(findKey_);
+      bool same = false;
+      if (rc == SQLITE_ROW) {
+        const auto* hash = reinterpret_cast<const char*>(sqlite3_column_text(findKey_, 0));
+        same = hash && p.text == hash;
+      }
+      sqlite3_reset(findKey_);
+      sqlite3_clear_bindings(findKey_);
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(writer_, "find key");
+      return same ? 1 : 0;
+    }
     case Op::Resolve: {
       sqlite3_bind_int64(findUpload_, 1, p.upload);
       int rc = sqlite3_step(findUpload_);
@@ -365,8 +402,11 @@ SqliteRankStore::Reader* SqliteRankStore::TakeReader() {
     reader->pending = Prepare(reader->db,
                               "SELECT upload, level, id, score, proof FROM uploads WHERE status = 'pending'"
                               " ORDER BY upload");
+    reader->verifiedBest = Prepare(reader->db, "SELECT score FROM verified WHERE level = ?1 AND id = ?2");
+    reader->keyOf = Prepare(reader->db, "SELECT hash FROM player_keys WHERE id = ?1");
   } catch (...) {
-    for (sqlite3_stmt* statement : {reader->top, reader->topVerified, reader->uploads, reader->pending})
+    for (sqlite3_stmt* statement :
+         {reader->top, reader->topVerified, reader->uploads, reader->pending, reader->verifiedBest, reader->keyOf})
       sqlite3_finalize(statement);
     sqlite3_close(reader->db);
     throw;
@@ -392,6 +432,7 @@ UploadStatus StatusOf(const std::string& name) {
   if (name == "pending") return UploadStatus::Pending;
   if (name == "verified") return UploadStatus::Verified;
   if (name == "rejected") return UploadStatus::Rejected;
+  if (name == "not needed") return UploadStatus::NotNeeded;
   return UploadStatus::Unverified;
 }
 
@@ -462,12 +503,46 @@ std::vector<ReplayJob> SqliteRankStore::PendingJobs() {
   return jobs;
 }
 
+std::int64_t SqliteRankStore::SubmitNotNeeded(const Submission& submission) {
+  return Queue(Pending{.op = Op::SubmitNotNeeded, .submission = submission});
+}
+
+bool SqliteRankStore::UseTicket(const std::string& nonce, std::int64_t expires) {
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  return Queue(Pending{.op = Op::UseTicket, .submission = Submission{{}, now.count(), 0}, .text = nonce,
+                       .upload = expires}) != 0;
+}
+
+bool SqliteRankStore::ClaimKey(const std::string& id, const std::string& keyHash) {
+  if (!keyHash.empty()) return Queue(Pending{.op = Op::ClaimKey, .submission = Submission{id, 0, 0}, .text = keyHash}) != 0;
+  // No key: a read, so the plain three-field upload costs no write.
+  bool known = false;
+  ReadRows(
+      &Reader::keyOf,
+      [&](sqlite3_stmt* statement) { sqlite3_bind_text(statement, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC); },
+      [&](sqlite3_stmt*) { known = true; }, "key of");
+  return !known;
+}
+
+std::optional<std::int64_t> SqliteRankStore::VerifiedBest(const std::string& id, int level) {
+  std::optional<std::int64_t> best;
+  ReadRows(
+      &Reader::verifiedBest,
+      [&](sqlite3_stmt* statement) {
+        sqlite3_bind_int(statement, 1, level);
+        sqlite3_bind_text(statement, 2, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+      },
+      [&](sqlite3_stmt* statement) { best = sqlite3_column_int64(statement, 0); }, "verified best");
+  return best;
+}
+
 const char* StatusName(UploadStatus status) {
   switch (status) {
     case UploadStatus::Unverified: return "unverified";
     case UploadStatus::Pending: return "pending";
     case UploadStatus::Verified: return "verified";
     case UploadStatus::Rejected: return "rejected";
+    case UploadStatus::NotNeeded: return "not needed";
   }
   return "unverified";
 }

@@ -42,9 +42,13 @@ class SqliteRankStore : public RankStore {
   std::vector<ReplayJob> PendingJobs() override;
   std::vector<UploadRecord> Uploads(const std::string& id) override;
   std::vector<RankEntry> TopOf(int level, int count, ListKind kind) override;
+  std::int64_t SubmitNotNeeded(const Submission& submission) override;
+  std::optional<std::int64_t> VerifiedBest(const std::string& id, int level) override;
+  bool UseTicket(const std::string& nonce, std::int64_t expires) override;
+  bool ClaimKey(const std::string& id, const std::string& keyHash) override;
 
  private:
-  enum class Op { Submit, SubmitPending, SubmitRejected, Resolve };
+  enum class Op { Submit, SubmitPending, SubmitRejected, Resolve, SubmitNotNeeded, UseTicket, ClaimKey };
   struct Pending {
     Op op = Op::Submit;
     Submission submission;
@@ -59,6 +63,8 @@ class SqliteRankStore : public RankStore {
     sqlite3_stmt* topVerified = nullptr;
     sqlite3_stmt* uploads = nullptr;
     sqlite3_stmt* pending = nullptr;
+    sqlite3_stmt* verifiedBest = nullptr;
+    sqlite3_stmt* keyOf = nullptr;
   };
 
   void WriterLoop();
@@ -86,6 +92,10 @@ class SqliteRankStore : public RankStore {
   sqlite3_stmt* dropEntry_ = nullptr;
   sqlite3_stmt* restoreEntry_ = nullptr;
   sqlite3_stmt* trimUploads_ = nullptr;
+  sqlite3_stmt* useTicket_ = nullptr;
+  sqlite3_stmt* purgeTickets_ = nullptr;
+  sqlite3_stmt* claimKey_ = nullptr;
+  sqlite3_stmt* findKey_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;

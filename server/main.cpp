@@ -15,6 +15,7 @@
 #include "RedisReplayWorker.h"
 #include "ReplayPool.h"
 #include "ServerOptions.h"
+#include "TicketSeal.h"
 #include "WorkerProcesses.h"
 #include "http/HttpServer.h"
 
@@ -120,6 +121,9 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<RankServer> server;
   try {
+    std::filesystem::path keyFile = options.keyFile.value_or(options.dataDir / "ticket.key");
+    std::filesystem::create_directories(keyFile.parent_path().empty() ? "." : keyFile.parent_path());
+    options.settings.ticketKey = TicketSeal::LoadOrMakeKey(keyFile);
     server = std::make_unique<RankServer>(*store, options.settings);
   } catch (const std::exception& error) {
     std::cerr << "orbitleap-server: " << error.what() << "\n";
@@ -129,10 +133,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<ReplayPool> pool;
   std::unique_ptr<WorkerProcesses> workers;
   if (options.settings.replayProofs && !options.redis) {
-    constexpr std::size_t MAX_JOBS = RankStore::MAX_WAITING_REPLAYS;
-    constexpr std::size_t MAX_JOB_BYTES = RankStore::MAX_WAITING_PROOF_BYTES;
+    ReplayPool::Limits limits;
+    limits.jobs = RankStore::MAX_WAITING_REPLAYS;
+    limits.bytes = RankStore::MAX_WAITING_PROOF_BYTES;
     RankServer* verdicts = server.get();
-    pool = std::make_unique<ReplayPool>(options.replayWorkers, options.sandbox, MAX_JOBS, MAX_JOB_BYTES,
+    pool = std::make_unique<ReplayPool>(options.replayWorkers, options.sandbox, limits,
                                         [verdicts](const ReplayJob& job, const std::string& reason,
                                                    const ReplayOutcome& outcome) { verdicts->OnVerdict(job, reason, outcome); });
     server->SetReplayPool(pool.get());

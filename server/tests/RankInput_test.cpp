@@ -45,6 +45,31 @@ TEST(RankInput, ProofComesLastOrNotAtAll) {
   EXPECT_EQ(ParseUpload("id=7&score=5&level=1&proof=AQID").error, "unknown field");
 }
 
+// The install key rides among the fields, before the proof; a caller that takes no key
+// refuses one.
+TEST(RankInput, TheKeyComesBeforeTheProof) {
+  const std::string key = "0123456789abcdef0123456789abcdef";
+  std::string proof, got;
+  bool hasProof = false;
+  auto parsed = ParseUpload("id=7&score=5&level=1&key=" + key + "&proof=AQID", &proof, &hasProof, &got);
+  ASSERT_TRUE(parsed.value) << parsed.error;
+  EXPECT_EQ(got, key);
+  EXPECT_EQ(proof, "AQID");
+  EXPECT_TRUE(ParseUpload("id=7&score=5&level=1", &proof, &hasProof, &got).value);
+  EXPECT_EQ(got, "");
+  EXPECT_EQ(ParseUpload("id=7&score=5&level=1&key=" + key).error, "unknown field");
+  for (const std::string& bad : {std::string("short"), std::string(65, 'a'), key + "%20"})
+    EXPECT_EQ(ParseUpload("id=7&score=5&level=1&key=" + bad, &proof, &hasProof, &got).error, "bad key") << bad;
+
+  auto ticket = ParseTicketRequest("id=2027_01_03_13_38_54_4821&level=1&key=" + key);
+  ASSERT_TRUE(ticket.value) << ticket.error;
+  EXPECT_EQ(ticket.value->id, "2027_01_03_13_38_54_4821");
+  EXPECT_EQ(ticket.value->key, key);
+  EXPECT_TRUE(ParseTicketRequest("id=7&level=1").value);
+  EXPECT_EQ(ParseTicketRequest("id=7").error, "missing field");
+  EXPECT_EQ(ParseTicketRequest("id=7&level=1&score=3").error, "unknown field");
+}
+
 TEST(RankInput, UploadFormRefusals) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "missing field"},

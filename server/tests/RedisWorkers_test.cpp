@@ -78,8 +78,14 @@ class RedisWorkersTest : public ::testing::Test {
                                                                    "--claim-idle-ms", "300"},
                                           backend_->Folder() / log);
   }
+  // The recorded game on a fresh ticket of the id's own.
   std::string Upload(RankServerProcess& server, const std::string& id) {
-    return ForgeUpload(server.Port(), id, record_, "none", Game().score, backend_->Folder() / "forge.log");
+    return ForgeUpload(server.Port(), id, record_, "none", Game().score, backend_->Folder() / "forge.log",
+                       TicketFor(server, id).text);
+  }
+  std::unique_ptr<RankServerProcess> StartServer(std::vector<std::string> args) {
+    args.insert(args.end(), {"--fixed-ticket-seed", std::to_string(Game().gameSeed)});
+    return backend_->StartServer(args);
   }
   std::string WorkerLog(const std::string& log) { return ReadAll(backend_->Folder() / log); }
   static std::string ReadAll(const std::filesystem::path& path) {
@@ -95,7 +101,7 @@ class RedisWorkersTest : public ::testing::Test {
 
 TEST_F(RedisWorkersTest, AWorkerOfItsOwnTakesOverTheJobOfADeadOneAndRanksIt) {
   // No local workers: the jobs wait on the stream.
-  auto server = backend_->StartServer({"--replay-workers", "0", "--verified-only", "--rate-limit", "off"});
+  auto server = StartServer({"--replay-workers", "0", "--verified-only", "--rate-limit", "off"});
   Redis redis(RedisPort());
   ASSERT_EQ(Upload(*server, "1").substr(0, 11), "200 pending");
   EXPECT_EQ(redis.Integer({"XLEN", RedisRankStore::REPLAY_STREAM}), 1);
@@ -128,7 +134,7 @@ TEST_F(RedisWorkersTest, AWorkerOfItsOwnTakesOverTheJobOfADeadOneAndRanksIt) {
 
 // A job that every worker dies on is not retried for ever: past the attempts it is rejected.
 TEST_F(RedisWorkersTest, AJobThatKeepsLosingItsWorkersIsRejectedWithTheReason) {
-  auto server = backend_->StartServer({"--replay-workers", "0", "--rate-limit", "off"});
+  auto server = StartServer({"--replay-workers", "0", "--rate-limit", "off"});
   Redis redis(RedisPort());
   ASSERT_EQ(Upload(*server, "4").substr(0, 11), "200 pending");
   const long long upload = UploadsOf(*server, "4").at(0).upload;

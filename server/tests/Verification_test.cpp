@@ -34,16 +34,20 @@ class VerificationTest : public ::testing::TestWithParam<Backend> {
     if (!backend_->SkipReason().empty()) GTEST_SKIP() << backend_->SkipReason();
   }
   std::unique_ptr<RankServerProcess> Start(std::vector<std::string> extra = {}) {
-    extra.insert(extra.end(), {"--rate-limit", "off", "--assets", AssetsDir()});
+    // Every ticket on the recorded game's seed, so the one record fits each.
+    extra.insert(extra.end(), {"--rate-limit", "off", "--assets", AssetsDir(), "--fixed-ticket-seed",
+                                std::to_string(Game().gameSeed)});
     return backend_->StartServer(extra);
   }
   std::filesystem::path Record() {
     EXPECT_FALSE(Game().bytes.empty());
     return WriteFile(backend_->Folder(), "game.olr", Game().bytes);
   }
+  // A forgery of the recorded game on a fresh ticket of the id's own.
   std::string Forge(RankServerProcess& server, const std::string& id, const std::string& kind, long long score) {
-    return ForgeUpload(server.Port(), id, kind == "bomb" || kind == "long-game" || kind == "tap-every-frame" ? "" : Record(),
-                       kind, score, backend_->Folder() / "forge.log");
+    const bool fromNothing = kind == "bomb" || kind == "long-game" || kind == "tap-every-frame" || kind == "paused";
+    return ForgeUpload(server.Port(), id, fromNothing ? "" : Record(), kind, score, backend_->Folder() / "forge.log",
+                       fromNothing ? "" : TicketFor(server, id).text);
   }
 
   std::unique_ptr<BackendFixture> backend_;
@@ -162,11 +166,13 @@ TEST_P(VerificationTest, HostileProofsAreRefusedAtBoundedCost) {
       {"bomb", "inflates past 4194304 bytes"},
       {"long-game", "game of 36000 s, over 3600"},
       {"tap-every-frame", "3600 taps in 60"},
+      {"paused", "paused for 3636 s, over 600"},
   };
   for (const auto& [kind, reason] : cases) {
     const auto posted = std::chrono::steady_clock::now();
     std::string answer = Forge(*server, "9", kind, 10);
-    EXPECT_EQ(answer.substr(0, 11), "200 pending") << kind << ": " << answer;
+    // Refused by the front's decoder: no worker ever sees it.
+    EXPECT_EQ(answer.substr(0, 12), "200 rejected") << kind << ": " << answer;
     UploadRow row = Settled(*server, "9", std::chrono::seconds(20));
     const auto cost = std::chrono::steady_clock::now() - posted;
     EXPECT_EQ(row.status, "rejected") << kind;

@@ -23,7 +23,17 @@ std::string ZlibBomb(std::size_t size) {
 
 }  // namespace
 
-const char* ForgeryKinds() { return "none, score, taps, frames, version, bomb, long-game, tap-every-frame, huge"; }
+const char* ForgeryKinds() {
+  return "none, score, taps, frames, version, seed, bomb, long-game, tap-every-frame, paused, huge";
+}
+
+orbit::GameRecord PausedRecord() {
+  // The cheapest record that costs a worker most: the most frames there are, standing still.
+  orbit::GameRecord r;
+  r.frameTimes.assign(orbit::GameRecordCodec::kMaxFrames, 1 / 110.f);
+  r.scales.push_back({0, 0.f});
+  return r;
+}
 
 std::optional<Forged> Forge(std::string_view kind, std::string_view record) {
   if (kind == "bomb") return Forged{ZlibBomb(std::size_t{64} << 20)};
@@ -41,6 +51,7 @@ std::optional<Forged> Forge(std::string_view kind, std::string_view record) {
     for (uint32_t f = 0; f < r.frameTimes.size(); ++f) r.taps.push_back(f);
     return Forged{orbit::GameRecordCodec::Encode(r)};
   }
+  if (kind == "paused") return Forged{orbit::GameRecordCodec::Encode(PausedRecord())};
   if (kind == "none") return Forged{std::string(record)};
   if (kind == "score") return Forged{std::string(record), 100};
   if (kind == "version") {
@@ -59,6 +70,9 @@ std::optional<Forged> Forge(std::string_view kind, std::string_view record) {
     for (std::size_t i = 1; i < r.taps.size(); ++i)
       if (r.taps[i] <= r.taps[i - 1]) r.taps[i] = r.taps[i - 1] + 1;
     while (!r.taps.empty() && r.taps.back() >= frames) r.taps.pop_back();
+  } else if (kind == "seed") {
+    // A seed of the uploader's choosing: an easy layout searched for offline.
+    r.seed = 12345;
   } else if (kind == "frames") {
     // The last tenth of the frames gone, with what happened in them: the game would end
     // where it did not, before the crash that ended it.

@@ -20,12 +20,14 @@ namespace {
 
 const char* kUsage =
     "usage: forge_upload --server http://HOST:PORT --id PLAYER [--record FILE] [--forge KIND]\n"
-    "                    [--score N | --assets DIR] [--level N]\n"
+    "                    [--score N | --assets DIR] [--level N] [--ticket TEXT] [--key KEY]\n"
     "  --record FILE  a game's record; not needed by bomb, long-game, tap-every-frame, huge\n"
     "  --forge KIND   what to doctor (default none): %s\n"
     "  --score N      the score claimed before any raise; without it the record is replayed\n"
     "                 here (--assets DIR, the game's data folder) and its own score claimed\n"
-    "  --level N      the level uploaded for (default 1)\n";
+    "  --level N      the level uploaded for (default 1)\n"
+    "  --ticket TEXT  put this ticket in the record before doctoring it\n"
+    "  --key KEY      send this install key with the upload\n";
 
 bool ReadFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -41,7 +43,7 @@ bool ReadFile(const std::string& path, std::string& out) {
 int main(int argc, char** argv) {
   // A server that refuses a body by its length closes before it is all sent.
   signal(SIGPIPE, SIG_IGN);
-  std::string server, id, recordPath, kind = "none", assets;
+  std::string server, id, recordPath, kind = "none", assets, ticket, key;
   long long score = -1;
   int level = 1;
   for (int i = 1; i < argc; ++i) {
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     else if (a == "--assets") assets = next();
     else if (a == "--score") score = std::atoll(next().c_str());
     else if (a == "--level") level = std::atoi(next().c_str());
+    else if (a == "--ticket") ticket = next();
+    else if (a == "--key") key = next();
     else {
       std::fprintf(stderr, kUsage, tools::ForgeryKinds());
       return 2;
@@ -68,6 +72,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "forge_upload: cannot read %s\n", recordPath.c_str());
     return 2;
   }
+  if (!ticket.empty()) {
+    orbit::GameRecordCodec::Decoded decoded = orbit::GameRecordCodec::Decode(record);
+    if (!decoded.record) {
+      std::fprintf(stderr, "forge_upload: the record does not decode: %s\n", decoded.error.c_str());
+      return 2;
+    }
+    decoded.record->ticket = ticket;
+    record = orbit::GameRecordCodec::Encode(*decoded.record);
+  }
   std::optional<tools::Forged> forged = tools::Forge(kind, record);
   if (!forged) {
     std::fprintf(stderr, "forge_upload: cannot make a '%s' forgery of that record\n", kind.c_str());
@@ -78,7 +91,7 @@ int main(int argc, char** argv) {
     else score = orbit::Replayer(assets).RunBytes(record).score;
   }
   std::string body = "id=" + id + "&score=" + std::to_string(score + forged->scoreRaise) +
-                     "&level=" + std::to_string(level) + "&proof=" + vrel::Helper::Base64Url(forged->proof);
+                     "&level=" + std::to_string(level) + (key.empty() ? "" : "&key=" + key) + "&proof=" + vrel::Helper::Base64Url(forged->proof);
   httplib::Client client(server);
   client.set_read_timeout(30, 0);
   client.set_write_timeout(30, 0);

@@ -83,6 +83,10 @@ httplib::Result RankServerProcess::Upload(const std::string& body, const std::st
   return client_->Post("/Rank/Slate042/slate042.php", body, type.c_str());
 }
 
+httplib::Result RankServerProcess::Post(const std::string& target, const std::string& form) {
+  return client_->Post(target, form, "application/x-www-form-urlencoded");
+}
+
 httplib::Result RankServerProcess::Upload(const std::string& id, long long score, int level) {
   return Upload("id=" + id + "&score=" + std::to_string(score) + "&level=" + std::to_string(level));
 }

@@ -41,6 +41,8 @@ class RankServerProcess {
   int Pid() const { return process_->Pid(); }
   httplib::Result Upload(const std::string& body, const std::string& type = "application/x-www-form-urlencoded");
   httplib::Result Upload(const std::string& id, long long score, int level = 1);
+  // A form POST to the target.
+  httplib::Result Post(const std::string& target, const std::string& form);
   // The target after the host, sent as it is ("/Rank/...php??level=1").
   httplib::Result Get(const std::string& target);
   // The parsed list of the level asked the way the game asks.

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "replay/BotGame.h"
+#include "replay/GameRecordCodec.h"
 
 namespace orbit::server::testing {
 
@@ -16,7 +17,8 @@ std::filesystem::path WriteFile(const std::filesystem::path& folder, const std::
 
 RecordedGame PlayOneGame(std::uint32_t seed, float skill) {
   BotGame game = PlayBotGame(AssetsDir(), seed, skill);
-  return RecordedGame{game.record, game.score};
+  GameRecordCodec::Decoded decoded = GameRecordCodec::Decode(game.record);
+  return RecordedGame{game.record, game.score, decoded.record ? decoded.record->seed : 0};
 }
 
 }  // namespace orbit::server::testing

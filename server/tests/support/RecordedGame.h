@@ -7,10 +7,12 @@
 namespace orbit::server::testing {
 
 // A real game's record: the bot plays seed `seed` in this process on hand-like frame times
-// until its first game ends. The encoded record, and the score the game ended with.
+// until its first game ends. The encoded record, the score the game ended with, and the
+// game's own seed (drawn from the run's), which a ticket must carry for the record to fit.
 struct RecordedGame {
   std::string bytes;
   std::int64_t score = 0;
+  std::uint32_t gameSeed = 0;
 };
 RecordedGame PlayOneGame(std::uint32_t seed, float skill);
 

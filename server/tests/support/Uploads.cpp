@@ -29,9 +29,12 @@ UploadRow Settled(RankServerProcess& server, const std::string& id, std::chrono:
 }
 
 std::string ForgeUpload(int port, const std::string& id, const std::filesystem::path& record, const std::string& kind,
-                        long long score, const std::filesystem::path& logFile) {
+                        long long score, const std::filesystem::path& logFile, const std::string& ticket,
+                        const std::string& key) {
   std::vector<std::string> args{"--server", "http://127.0.0.1:" + std::to_string(port), "--id", id, "--forge", kind,
                                 "--score", std::to_string(score)};
+  if (!ticket.empty()) args.insert(args.end(), {"--ticket", ticket});
+  if (!key.empty()) args.insert(args.end(), {"--key", key});
   if (!record.empty()) {
     args.push_back("--record");
     args.push_back(record.string());
@@ -48,6 +51,20 @@ std::vector<std::pair<std::string, long long>> ListOf(RankServerProcess& server)
   if (!json.is_array()) return list;
   for (const auto& entry : json) list.emplace_back(entry.value("id", std::string()), entry.value("score", 0LL));
   return list;
+}
+
+IssuedTicket TicketFor(RankServerProcess& server, const std::string& id, const std::string& key) {
+  IssuedTicket ticket;
+  auto answer = server.Post("/Rank/Slate042/ticket", "id=" + id + "&level=1" + (key.empty() ? "" : "&key=" + key));
+  if (!answer) return ticket;
+  ticket.status = answer->status;
+  ticket.body = answer->body;
+  auto json = nlohmann::json::parse(answer->body, nullptr, false);
+  if (answer->status == 200 && json.is_object()) {
+    ticket.text = json.value("ticket", std::string());
+    ticket.seed = json.value("seed", 0LL);
+  }
+  return ticket;
 }
 
 }  // namespace orbit::server::testing

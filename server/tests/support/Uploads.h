@@ -24,9 +24,20 @@ std::vector<UploadRow> UploadsOf(RankServerProcess& server, const std::string& i
 UploadRow Settled(RankServerProcess& server, const std::string& id,
                   std::chrono::milliseconds wait = std::chrono::seconds(60));
 
-// Runs forge_upload against the server; its one line of output.
+// Runs forge_upload against the server; its one line of output. With `ticket` the record
+// carries it; with `key` the upload sends it.
 std::string ForgeUpload(int port, const std::string& id, const std::filesystem::path& record, const std::string& kind,
-                        long long score, const std::filesystem::path& logFile);
+                        long long score, const std::filesystem::path& logFile, const std::string& ticket = "",
+                        const std::string& key = "");
+
+// A ticket as the server hands it out: its text and seed, or the refusal's status and body.
+struct IssuedTicket {
+  int status = 0;
+  std::string text;
+  long long seed = 0;
+  std::string body;
+};
+IssuedTicket TicketFor(RankServerProcess& server, const std::string& id, const std::string& key = "");
 
 // The rank list of level 1 as (id, score) pairs.
 std::vector<std::pair<std::string, long long>> ListOf(RankServerProcess& server);
