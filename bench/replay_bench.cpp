@@ -93,6 +93,42 @@ void BM_Replay(benchmark::State& state) {
 }
 BENCHMARK(BM_Replay)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The record that starved the verifier: the frame cap's worth of frames at time scale 0, no
+// taps. Replayed as the worker did before paused time was bounded, beside what the decoder
+// that now stands in front of the queue spends refusing it.
+orbit::GameRecord PausedRecord() {
+  orbit::GameRecord r;
+  r.frameTimes.assign(orbit::GameRecordCodec::kMaxFrames, 1 / 110.f);
+  r.scales.push_back({0, 0.f});
+  return r;
+}
+
+void BM_ReplayPausedUnbounded(benchmark::State& state) {
+  const orbit::GameRecord record = PausedRecord();
+  orbit::Replayer replayer(Assets());
+  orbit::Replayer::Result last;
+  for (auto _ : state) last = replayer.Run(record);
+  state.counters["frames"] = static_cast<double>(last.frames);
+  state.counters["record_bytes"] = static_cast<double>(orbit::GameRecordCodec::Encode(record).size());
+  state.SetLabel(last.error);
+}
+BENCHMARK(BM_ReplayPausedUnbounded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_DecodePausedRefused(benchmark::State& state) {
+  const std::string bytes = orbit::GameRecordCodec::Encode(PausedRecord());
+  std::string error;
+  for (auto _ : state) error = orbit::GameRecordCodec::Decode(bytes).error;
+  state.SetLabel(error);
+}
+BENCHMARK(BM_DecodePausedRefused)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the front's decode costs an honest upload: a real 3-minute record.
+void BM_DecodeRealGame(benchmark::State& state) {
+  const std::string bytes = orbit::GameRecordCodec::Encode(RecordOf(3));
+  for (auto _ : state) benchmark::DoNotOptimize(orbit::GameRecordCodec::Decode(bytes));
+}
+BENCHMARK(BM_DecodeRealGame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The baseline: the same minutes run live by the bot, with its taps and the scene's UI.
 void BM_LivePlay(benchmark::State& state) {
   const double seconds = static_cast<double>(state.range(0)) * 60;
