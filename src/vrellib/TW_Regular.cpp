@@ -34,7 +34,10 @@ void TW_Regular::OnEnable() {
 }
 
 void TW_Regular::Init() {
-  if (engine::Text* t = text()) t->text.clear();
+  if (engine::Text* t = text()) {
+    t->text.clear();
+    t->layoutText.clear();
+  }
 }
 
 engine::Routine TW_Regular::StartTypewriter() {
@@ -51,6 +54,7 @@ engine::Routine TW_Regular::StartTypewriter() {
   while (true) {
     start = false;
     if (charIndex >= L + 1) {
+      if (engine::Text* t = text()) t->layoutText.clear();
       co_await engine::WaitForSeconds{0.5f};
       if (_callback) _callback();
       co_return;
@@ -68,7 +72,11 @@ engine::Routine TW_Regular::StartTypewriter() {
       audio->Stop();
       audio->PlayOneShot(typeing_sound);
     }
-    if (t) t->text = shown;
+    if (t) {
+      // Laid out as the whole text, so the padding holds each letter's place to come.
+      if (t->layoutText != T) t->layoutText = T;
+      t->text = shown;
+    }
     time += 1;
     co_await engine::WaitForSeconds{0.001f};
     if (time >= static_cast<float>(timeOut)) {

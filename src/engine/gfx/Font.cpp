@@ -196,20 +196,21 @@ float Font::LineHeight(float size, float lineSpacing, float pixelsPerUnit) {
 }
 
 Vector2 Font::Measure(std::string_view utf8, float size, float lineSpacing, float pixelsPerUnit) {
-  float widest = 0, width = 0;
+  float widest = 0, width = 0, ink = 0;
   int lines = 1;
   for (size_t at = 0; at < utf8.size();) {
     char32_t cp = Utf8::Next(utf8, at);
     if (cp == '\r') continue;
     if (cp == '\n') {
-      widest = std::max(widest, width);
-      width = 0;
+      widest = std::max(widest, ink);
+      width = ink = 0;
       ++lines;
       continue;
     }
     width += Advance(cp, size, pixelsPerUnit);
+    if (cp != U' ') ink = width;  // spaces at a line's end take no room
   }
-  widest = std::max(widest, width);
+  widest = std::max(widest, ink);
   return {widest, float(lines) * LineHeight(size, lineSpacing, pixelsPerUnit)};
 }
 
@@ -218,20 +219,23 @@ const std::vector<PlacedGlyph>& Font::Layout(std::string_view utf8, const Rect& 
   placed_.clear();
   lines_.clear();
   lines_.push_back(Line{});
-  float pen = 0;
+  // A line's width for its alignment ends at its last glyph that is not a space: padding at
+  // the end neither widens a line nor moves a centred one.
+  float pen = 0, ink = 0;
   for (size_t at = 0; at < utf8.size();) {
     char32_t cp = Utf8::Next(utf8, at);
     if (cp == '\r') continue;
     if (cp == '\n') {
-      lines_.back().width = pen;
+      lines_.back().width = ink;
       lines_.push_back(Line{static_cast<int>(placed_.size()), 0});
-      pen = 0;
+      pen = ink = 0;
       continue;
     }
     placed_.push_back(PlacedGlyph{cp, {pen, 0}, static_cast<int>(lines_.size()) - 1});
     pen += Advance(cp, style.size, style.pixelsPerUnit);
+    if (cp != U' ') ink = pen;
   }
-  lines_.back().width = pen;
+  lines_.back().width = ink;
 
   float lineHeight = LineHeight(style.size, style.lineSpacing, style.pixelsPerUnit);
   int raster = RasterSize(style.size, style.pixelsPerUnit);
@@ -266,7 +270,12 @@ void Font::Prepare(std::string_view utf8, float size, float pixelsPerUnit) {
 void Font::Draw(SpriteBatch& batch, std::string_view utf8, const Rect& rect,
                 const TextStyle& style, const Matrix4& model) {
   if (faces_.empty()) return;
-  const auto& placed = Layout(utf8, rect, style);
+  DrawPlaced(batch, Layout(utf8, rect, style), style, model);
+}
+
+void Font::DrawPlaced(SpriteBatch& batch, const std::vector<PlacedGlyph>& placed, const TextStyle& style,
+                      const Matrix4& model) {
+  if (faces_.empty()) return;
   int raster = RasterSize(style.size, style.pixelsPerUnit);
   float scale = style.size / float(raster);
   for (const auto& p : placed) {

@@ -70,6 +70,9 @@ class Font {
   // Lays out and emits one quad per visible glyph, transformed by model.
   void Draw(SpriteBatch& batch, std::string_view utf8, const Rect& rect, const TextStyle& style,
             const Matrix4& model = Matrix4{});
+  // Emits one quad per visible glyph of a layout (Layout's, its code points maybe swapped).
+  void DrawPlaced(SpriteBatch& batch, const std::vector<PlacedGlyph>& placed, const TextStyle& style,
+                  const Matrix4& model);
 
   // Rasterises every glyph of the text at the size it would be drawn, so drawing it (or any
   // text of the same characters and size) later puts nothing new in the atlas.

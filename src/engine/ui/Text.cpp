@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/gfx/Font.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/TextWrapper.h"
 #include "engine/gfx/UiFont.h"
 
@@ -20,6 +21,37 @@ TextStyle StyleOf(TextAnchor a) {
   return s;
 }
 
+// `shown` put on the lines of `wrapped`, the wrap of `source` (which has as many code points
+// as `shown`): a character of source the wrap dropped (a space at a break, a '\r') drops
+// the character of shown at its place, and each break the wrap added is added too.
+void OnTheLinesOf(std::string_view source, std::string_view wrapped, std::string_view shown, std::string& out) {
+  out.clear();
+  size_t s = 0, w = 0, k = 0;
+  while (w < wrapped.size()) {
+    size_t wAt = w;
+    const char32_t wc = Utf8::Next(wrapped, wAt);
+    if (s >= source.size()) {  // only breaks can be left
+      out.push_back('\n');
+      w = wAt;
+      continue;
+    }
+    size_t sAt = s;
+    const char32_t sc = Utf8::Next(source, sAt);
+    size_t kAt = k;
+    Utf8::Next(shown, kAt);
+    if (wc == sc) {
+      out.append(shown.substr(k, kAt - k));
+      w = wAt;
+    } else if (wc == U'\n') {
+      out.push_back('\n');
+      w = wAt;
+      continue;
+    }
+    s = sAt;
+    k = kAt;
+  }
+}
+
 }  // namespace
 
 float Text::WrapWidth() const {
@@ -29,15 +61,39 @@ float Text::WrapWidth() const {
 }
 
 const std::string& Text::Wrapped(float width, float ppu) const {
-  if (!cacheValid_ || width != cacheWidth_ || ppu != cachePpu_ || fontSize != cacheSize_ || text != cacheSource_) {
+  if (!cacheValid_ || width != cacheWidth_ || ppu != cachePpu_ || fontSize != cacheSize_ || text != cacheSource_ ||
+      layoutText != cacheLayoutSource_) {
     cacheSource_ = text;
+    cacheLayoutSource_ = layoutText;
     cacheWidth_ = width;
     cachePpu_ = ppu;
     cacheSize_ = fontSize;
-    cacheLines_ = TextWrapper::Wrap(UiFont::Get(), text, width, float(fontSize), ppu, cacheWrapped_);
+    cacheLayoutUsed_ = !layoutText.empty() && layoutText != text &&
+                       Utf8::CountCodePoints(layoutText) == Utf8::CountCodePoints(text);
+    if (cacheLayoutUsed_) {
+      cacheLines_ = TextWrapper::Wrap(UiFont::Get(), layoutText, width, float(fontSize), ppu, cacheLayoutWrapped_);
+      OnTheLinesOf(layoutText, cacheLayoutWrapped_, text, cacheWrapped_);
+    } else {
+      cacheLines_ = TextWrapper::Wrap(UiFont::Get(), text, width, float(fontSize), ppu, cacheWrapped_);
+    }
     cacheValid_ = true;
   }
   return cacheWrapped_;
+}
+
+const std::vector<PlacedGlyph>& Text::Place(const std::string& lines, const Rect& rect, const TextStyle& style) const {
+  const std::vector<PlacedGlyph>& placed = UiFont::Get().Layout(PlacedBy(), rect, style);
+  if (!cacheLayoutUsed_) return placed;
+  // The places are layoutText's; the glyphs drawn there are text's, one for one.
+  static thread_local std::vector<PlacedGlyph> swapped;
+  swapped.assign(placed.begin(), placed.end());
+  size_t at = 0;
+  for (PlacedGlyph& g : swapped) {
+    char32_t cp = U'\n';
+    while (at < lines.size() && (cp == U'\n' || cp == U'\r')) cp = Utf8::Next(lines, at);
+    g.codePoint = cp == U'\n' || cp == U'\r' ? U' ' : cp;
+  }
+  return swapped;
 }
 
 const std::string& Text::wrappedText() const { return Wrapped(WrapWidth(), pixelsPerUnit()); }
@@ -77,7 +133,7 @@ Rect Text::DrawBounds(const UiDrawArgs& args) {
   const Rect& r = args.frame.rect;
   if (text.empty()) return {r.x, r.y, 0, 0};
   float width = horizontalOverflow == HorizontalWrapMode::Overflow ? 0.f : r.width;
-  const auto& placed = UiFont::Get().Layout(Wrapped(width, args.pixelsPerUnit), r, Style(args));
+  const auto& placed = Place(Wrapped(width, args.pixelsPerUnit), r, Style(args));
   if (placed.empty()) return {r.x, r.y, 0, 0};
   // Pen positions on the baselines, widened by a glyph size each way for ink and descenders.
   float size = float(fontSize);
@@ -111,10 +167,10 @@ void Text::DrawGraphic(const UiDrawArgs& args) {
                                {-kDiagonal, kDiagonal}, {kDiagonal, -kDiagonal}, {-kDiagonal, -kDiagonal}};
     for (Vector2 o : offsets) {
       Rect shifted{r.x + o.x * outlineWidth, r.y + o.y * outlineWidth, r.width, r.height};
-      UiFont::Get().Draw(args.batch, lines, shifted, outline, args.frame.toScreen);
+      UiFont::Get().DrawPlaced(args.batch, Place(lines, shifted, outline), outline, args.frame.toScreen);
     }
   }
-  UiFont::Get().Draw(args.batch, lines, r, style, args.frame.toScreen);
+  UiFont::Get().DrawPlaced(args.batch, Place(lines, r, style), style, args.frame.toScreen);
 }
 
 }  // namespace engine

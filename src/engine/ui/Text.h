@@ -4,6 +4,7 @@
 // reads are the ones drawn. Measuring needs no GL context. Lines that do not fit the rect
 // vertically still draw (they overflow).
 #include <string>
+#include <vector>
 
 #include "engine/gfx/Font.h"
 #include "engine/ui/Graphic.h"
@@ -31,6 +32,10 @@ class Text : public Graphic {
   // any picture; none while the width is 0. Its alpha follows the text's.
   Color outlineColor = Color(0, 0, 0, 0.8f);
   float outlineWidth = 0;
+  // When set and as long as text in code points, lines break and align as this text's
+  // would, and each character of text is drawn where this one's character of the same
+  // place is: a text typed out behind padding keeps the place it has when complete.
+  std::string layoutText;
 
   // Width of the longest unwrapped line, and height of the lines as wrapped in the rect.
   float preferredWidth() const;
@@ -50,10 +55,17 @@ class Text : public Graphic {
   float WrapWidth() const;
   TextStyle Style(const UiDrawArgs& args) const;
   const std::string& Wrapped(float width, float ppu) const;
+  // The lines the glyphs are placed by: the wrapped layoutText while it is in use, else the
+  // wrapped text. Wrapped must have run for this width.
+  const std::string& PlacedBy() const { return cacheLayoutUsed_ ? cacheLayoutWrapped_ : cacheWrapped_; }
+  const std::vector<PlacedGlyph>& Place(const std::string& lines, const Rect& rect, const TextStyle& style) const;
 
   // Re-wrapped only when the text, size or width changes.
   mutable std::string cacheSource_;
   mutable std::string cacheWrapped_;
+  mutable std::string cacheLayoutSource_;
+  mutable std::string cacheLayoutWrapped_;
+  mutable bool cacheLayoutUsed_ = false;
   mutable float cacheWidth_ = -1;
   mutable float cachePpu_ = -1;
   mutable int cacheSize_ = -1;
