@@ -73,7 +73,12 @@ void BuildCoinsScene(engine::Engine& e, bool autoplay) {
   sprite->sprite = engine::Assets::LoadSprite("ui/disc.png");
   sprite->color = engine::Color::Hex(0xffc62e);
   sprite->sortingOrder = 5;
-  coin->AddComponent<vrel::BaseVehicle>()->moveType = vrel::BaseVehicle::MoveType::Seek;
+  auto* vehicle = coin->AddComponent<vrel::BaseVehicle>();
+  vehicle->moveType = vrel::BaseVehicle::MoveType::Seek;
+  // A burst launches at 0.3..0.6 units a frame; under the vehicle's own cap of 0.1 that speed
+  // is cut on the first frame and the coins clump. At 0.3 every coin leaves at the same
+  // speed, so the ring opens evenly before the steering turns the coins to the wallet.
+  vehicle->MAX_SPEED = 0.6f;
   coin->AddComponent<engine::CircleCollider2D>()->radius = 0.5f;
   coin->AddComponent<engine::Rigidbody2D>();
 
