@@ -23,9 +23,18 @@ bool Complete(const std::string& text) {
 
 }  // namespace
 
-RawResponse RawHttp(int port, const std::string& request) {
+RawResponse RawHttp(int port, const std::string& request, const std::string& from) {
   RawResponse response;
   int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (!from.empty()) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    if (inet_pton(AF_INET, from.c_str(), &source.sin_addr) != 1 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+      close(fd);
+      return response;
+    }
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
