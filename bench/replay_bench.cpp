@@ -94,17 +94,18 @@ void BM_Replay(benchmark::State& state) {
 BENCHMARK(BM_Replay)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The record that starved the verifier: the frame cap's worth of frames at time scale 0, no
-// taps. Replayed as the worker did before paused time was bounded, beside what the decoder
-// that now stands in front of the queue spends refusing it.
-orbit::GameRecord PausedRecord() {
+// taps; what the decoder that now stands in front of the queue spends refusing it, beside the
+// replay of the most paused record it still takes (its bounds: 600 s, 66,000 frames).
+orbit::GameRecord PausedRecord(uint32_t frames) {
   orbit::GameRecord r;
-  r.frameTimes.assign(orbit::GameRecordCodec::kMaxFrames, 1 / 110.f);
+  r.frameTimes.assign(frames, 1 / 110.f);
   r.scales.push_back({0, 0.f});
   return r;
 }
+orbit::GameRecord PausedRecord() { return PausedRecord(orbit::GameRecordCodec::kMaxFrames); }
 
-void BM_ReplayPausedUnbounded(benchmark::State& state) {
-  const orbit::GameRecord record = PausedRecord();
+void BM_ReplayPausedAtTheBound(benchmark::State& state) {
+  const orbit::GameRecord record = PausedRecord(orbit::GameRecordCodec::kMaxPausedFrames);
   orbit::Replayer replayer(Assets());
   orbit::Replayer::Result last;
   for (auto _ : state) last = replayer.Run(record);
@@ -112,7 +113,7 @@ void BM_ReplayPausedUnbounded(benchmark::State& state) {
   state.counters["record_bytes"] = static_cast<double>(orbit::GameRecordCodec::Encode(record).size());
   state.SetLabel(last.error);
 }
-BENCHMARK(BM_ReplayPausedUnbounded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ReplayPausedAtTheBound)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_DecodePausedRefused(benchmark::State& state) {
   const std::string bytes = orbit::GameRecordCodec::Encode(PausedRecord());
