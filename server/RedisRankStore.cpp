@@ -12,6 +12,9 @@ namespace orbit::server {
 namespace {
 
 constexpr timeval TIMEOUT{2, 0};
+// Finding the primary (each sentinel, then the server named) is bounded apart: a partitioned
+// store must become a 503 quickly, not after every sentinel's full timeout.
+constexpr timeval CONNECT_TIMEOUT{0, 500000};
 
 using Reply = RedisRankStore::Reply;
 
@@ -39,37 +42,6 @@ Reply Run(redisContext* context, const std::vector<std::string>& args) {
 std::string ErrorText(const redisReply* reply) { return std::string(reply->str, reply->len); }
 
 }  // namespace
-
-std::optional<RedisAddress> ParseRedisUrl(std::string_view url) {
-  constexpr std::string_view SCHEME = "redis://";
-  if (!url.starts_with(SCHEME)) return std::nullopt;
-  url.remove_prefix(SCHEME.size());
-  RedisAddress address;
-  std::size_t slash = url.find('/');
-  std::string_view hostPort = url.substr(0, slash);
-  if (slash != std::string_view::npos) {
-    std::string_view db = url.substr(slash + 1);
-    if (!db.empty()) {
-      auto [end, ec] = std::from_chars(db.data(), db.data() + db.size(), address.database);
-      if (ec != std::errc() || end != db.data() + db.size() || address.database < 0) return std::nullopt;
-    }
-  }
-  std::size_t colon = hostPort.rfind(':');
-  if (colon != std::string_view::npos && hostPort.find(']', colon) == std::string_view::npos) {
-    std::string_view port = hostPort.substr(colon + 1);
-    auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), address.port);
-    if (ec != std::errc() || end != port.data() + port.size() || address.port <= 0 || address.port > 65535) {
-      return std::nullopt;
-    }
-    hostPort = hostPort.substr(0, colon);
-  }
-  if (hostPort.size() > 2 && hostPort.front() == '[' && hostPort.back() == ']') {
-    hostPort = hostPort.substr(1, hostPort.size() - 2);
-  }
-  if (hostPort.empty()) return std::nullopt;
-  address.host = std::string(hostPort);
-  return address;
-}
 
 void RedisRankStore::ContextDeleter::operator()(redisContext* context) const { redisFree(context); }
 void RedisRankStore::ReplyDeleter::operator()(redisReply* reply) const { freeReplyObject(reply); }
@@ -221,18 +193,27 @@ RedisRankStore::~RedisRankStore() {
 }
 
 RedisRankStore::Connection RedisRankStore::Connect() {
-  Connection connection(redisConnectWithTimeout(address_.host.c_str(), address_.port, TIMEOUT));
-  if (!connection || connection->err) {
-    throw StoreError("redis: cannot connect to " + address_.host + ":" + std::to_string(address_.port) + ": " +
-                     ContextError(connection.get()));
-  }
+  std::string error;
+  Connection connection(ConnectToPrimary(address_, CONNECT_TIMEOUT, error));
+  if (!connection) throw StoreError("redis: " + error);
   redisSetTimeout(connection.get(), TIMEOUT);
   redisEnableKeepAlive(connection.get());
-  if (address_.database != 0) {
-    Reply reply = Run(connection.get(), {"SELECT", std::to_string(address_.database)});
-    if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: SELECT: " + ErrorText(reply.get()));
-  }
   return connection;
+}
+
+void RedisRankStore::DropIdle() {
+  std::vector<Connection> stale;
+  std::lock_guard lock(mutex_);
+  stale.swap(idle_);
+}
+
+void RedisRankStore::CheckReplicated(redisContext* connection) {
+  if (address_.replicas <= 0) return;
+  Reply reply = Run(connection, {"WAIT", std::to_string(address_.replicas), std::to_string(address_.replicaWaitMs)});
+  if (reply->type != REDIS_REPLY_INTEGER || reply->integer < address_.replicas) {
+    throw StoreError("redis: the write reached " + std::to_string(reply->type == REDIS_REPLY_INTEGER ? reply->integer : 0) +
+                     " replicas in " + std::to_string(address_.replicaWaitMs) + " ms");
+  }
 }
 
 RedisRankStore::Connection RedisRankStore::Take(bool& pooled) {
@@ -254,26 +235,34 @@ void RedisRankStore::GiveBack(Connection connection) {
   idle_.push_back(std::move(connection));
 }
 
-RedisRankStore::Reply RedisRankStore::Call(const std::vector<std::string>& command) {
-  bool pooled = false;
-  Connection connection = Take(pooled);
-  try {
-    Reply reply = Run(connection.get(), command);
+RedisRankStore::Reply RedisRankStore::Call(const std::vector<std::string>& command, bool replicate) {
+  for (int attempt = 0;; ++attempt) {
+    bool pooled = false;
+    Connection connection = attempt == 0 ? Take(pooled) : Connect();
+    Reply reply;
+    try {
+      reply = Run(connection.get(), command);
+    } catch (const StoreError&) {
+      // A connection that waited in the pool may have outlived its Redis (a restart): the
+      // command never reached a server, so it goes once more on a fresh one.
+      if (!pooled || attempt > 0) throw;
+      continue;
+    }
+    if (IsError(reply.get(), "READONLY")) {
+      // The primary became a replica (a failover): every kept connection leads there, so all
+      // go, and the command goes once more to the primary named now. It changed nothing.
+      DropIdle();
+      if (attempt > 0) throw StoreError("redis: " + ErrorText(reply.get()));
+      continue;
+    }
+    if (replicate && reply->type != REDIS_REPLY_ERROR) CheckReplicated(connection.get());
     GiveBack(std::move(connection));
     return reply;
-  } catch (const StoreError&) {
-    // A connection that waited in the pool may have outlived its Redis (a restart): the
-    // command never reached a server, so it goes once more on a fresh one.
-    if (!pooled) throw;
   }
-  connection = Connect();
-  Reply reply = Run(connection.get(), command);
-  GiveBack(std::move(connection));
-  return reply;
 }
 
 RedisRankStore::Reply RedisRankStore::RunScript(LuaScript& script, const std::vector<std::string>& keys,
-                                const std::vector<std::string>& args) {
+                                const std::vector<std::string>& args, bool replicate) {
   auto command = [&](const std::string& sha) {
     std::vector<std::string> c{"EVALSHA", sha, std::to_string(keys.size())};
     c.insert(c.end(), keys.begin(), keys.end());
@@ -285,7 +274,7 @@ RedisRankStore::Reply RedisRankStore::RunScript(LuaScript& script, const std::ve
     std::lock_guard lock(mutex_);
     sha = script.sha;
   }
-  Reply reply = Call(command(sha));
+  Reply reply = Call(command(sha), replicate);
   if (IsError(reply.get(), "NOSCRIPT")) {
     // Redis restarted, or its scripts were flushed: load it again and try once more.
     bool pooled = false;
@@ -296,7 +285,7 @@ RedisRankStore::Reply RedisRankStore::RunScript(LuaScript& script, const std::ve
       std::lock_guard lock(mutex_);
       script.sha = sha;
     }
-    reply = Call(command(sha));
+    reply = Call(command(sha), replicate);
   }
   if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: script: " + ErrorText(reply.get()));
   return reply;
@@ -304,7 +293,7 @@ RedisRankStore::Reply RedisRankStore::RunScript(LuaScript& script, const std::ve
 
 long long RedisRankStore::Script(LuaScript& script, const std::vector<std::string>& keys,
                                  const std::vector<std::string>& args) {
-  Reply reply = RunScript(script, keys, args);
+  Reply reply = RunScript(script, keys, args, true);
   if (reply->type != REDIS_REPLY_INTEGER) throw StoreError("redis: script: unexpected reply");
   return reply->integer;
 }
@@ -374,7 +363,9 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch, bool mayRetry) {
     std::map<int, long long> nextArrival;
     for (const auto& [level, count] : counts) {
       Reply reply = NextReply(writer_.get());
-      if (reply->type != REDIS_REPLY_INTEGER) throw StoreError("redis: arrival counter: unexpected reply");
+      if (reply->type != REDIS_REPLY_INTEGER) {
+        throw StoreError("redis: arrival counter: " + (reply->type == REDIS_REPLY_ERROR ? ErrorText(reply.get()) : "unexpected reply"));
+      }
       nextArrival[level] = reply->integer - count + 1;
     }
     std::vector<bool> sent;
@@ -389,16 +380,36 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch, bool mayRetry) {
       // one more script call per upload cost a third of the upload rate.
       Append(writer_.get(), {"ZADD", AcceptedKey(s.level), "GT", std::to_string(packed), s.id});
     }
+    // Acknowledged means on a replica: WAIT rides the same pipeline, after the writes.
+    if (address_.replicas > 0) {
+      Append(writer_.get(), {"WAIT", std::to_string(address_.replicas), std::to_string(address_.replicaWaitMs)});
+    }
+    std::vector<Reply> replies;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (!sent[i]) continue;
+      Reply reply = NextReply(writer_.get());
+      // The accepted entry: an error there fails the upload too.
+      Reply other = NextReply(writer_.get());
+      if (other->type == REDIS_REPLY_ERROR && reply->type != REDIS_REPLY_ERROR) reply = std::move(other);
+      // A primary turned replica refuses every write: the batch goes to the one named now.
+      if (IsError(reply.get(), "READONLY")) throw StoreError("redis: upload: " + ErrorText(reply.get()));
+      replies.push_back(std::move(reply));
+    }
+    if (address_.replicas > 0) {
+      Reply wait = NextReply(writer_.get());
+      if (wait->type != REDIS_REPLY_INTEGER || wait->integer < address_.replicas) {
+        throw StoreError("redis: the uploads reached " + std::to_string(wait->type == REDIS_REPLY_INTEGER ? wait->integer : 0) +
+                         " replicas in " + std::to_string(address_.replicaWaitMs) + " ms");
+      }
+    }
+    std::size_t next = 0;
     for (std::size_t i = 0; i < batch.size(); ++i, ++answered) {
       if (!sent[i]) {
         batch[i].changed.set_exception(
             std::make_exception_ptr(StoreError("redis: the arrival counter of this level is exhausted")));
         continue;
       }
-      Reply reply = NextReply(writer_.get());
-      // The accepted entry: an error there fails the upload too.
-      Reply other = NextReply(writer_.get());
-      if (other->type == REDIS_REPLY_ERROR && reply->type != REDIS_REPLY_ERROR) reply = std::move(other);
+      Reply& reply = replies[next++];
       if (reply->type == REDIS_REPLY_INTEGER) {
         batch[i].changed.set_value(reply->integer > 0);
       } else {
@@ -406,13 +417,14 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch, bool mayRetry) {
         batch[i].changed.set_exception(std::make_exception_ptr(StoreError("redis: upload: " + what)));
       }
     }
-  } catch (const StoreError&) {
+  } catch (const StoreError& failure) {
+    const bool readOnly = std::string_view(failure.what()).find("READONLY") != std::string_view::npos;
     // The connection is in an unknown state: drop it. The unanswered uploads fail; one that was
     // stored all the same is left as it is by a retry of the same score.
     writer_.reset();
     // The kept connection may have outlived its Redis (a restart): nothing was answered yet,
     // so the batch goes once more on a fresh one.
-    if (reused && answered == 0 && mayRetry) return SendBatch(batch, false);
+    if ((reused || readOnly) && answered == 0 && mayRetry) return SendBatch(batch, false);
     auto error = std::current_exception();
     for (std::size_t i = answered; i < batch.size(); ++i) batch[i].changed.set_exception(error);
   }
@@ -440,7 +452,7 @@ std::int64_t RedisRankStore::SubmitRejected(const Submission& s, const std::stri
 
 void RedisRankStore::Resolve(std::int64_t upload, bool verified, const std::string& reason) {
   // The level decides the keys, so it is read first; the script checks the rest.
-  Reply level = Call({"HGET", UploadKey(upload), "level"});
+  Reply level = Call({"HGET", UploadKey(upload), "level"}, false);
   if (level->type != REDIS_REPLY_STRING) return;  // gone
   int l = std::atoi(std::string(level->str, level->len).c_str());
   Script(resolve_, {ListKey(l), AcceptedKey(l), VerifiedKey(l)},
@@ -452,7 +464,7 @@ void RedisRankStore::FinishJob(const std::string& entryId, std::size_t proofByte
 }
 
 std::vector<UploadRecord> RedisRankStore::Uploads(const std::string& id) {
-  Reply reply = RunScript(uploads_, {PlayerKey(id)}, {std::to_string(KEPT_UPLOADS)});
+  Reply reply = RunScript(uploads_, {PlayerKey(id)}, {std::to_string(KEPT_UPLOADS)}, false);
   if (reply->type != REDIS_REPLY_ARRAY || reply->elements % 5 != 0) throw StoreError("redis: uploads: unexpected reply");
   auto field = [&](std::size_t k) {
     const redisReply* f = reply->element[k];

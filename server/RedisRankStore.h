@@ -12,20 +12,12 @@
 #include <vector>
 
 #include "RankStore.h"
+#include "RedisAddress.h"
 
 struct redisContext;
 struct redisReply;
 
 namespace orbit::server {
-
-struct RedisAddress {
-  std::string host;
-  int port = 6379;
-  int database = 0;
-};
-
-// "redis://HOST[:PORT][/DB]"; nothing else is accepted.
-std::optional<RedisAddress> ParseRedisUrl(std::string_view url);
 
 // The store for more than one machine: one Redis sorted set per level, so any number of
 // server processes can share it. A sorted set orders by one number, so the member's number
@@ -105,11 +97,17 @@ class RedisRankStore : public RankStore {
 
   Connection Connect();
   // One command on a pooled connection; a pooled one found dead is replaced and the command
-  // sent once more.
-  Reply Call(const std::vector<std::string>& command);
+  // sent once more, and so is one refused by a primary turned replica. `replicate`: a write
+  // that is answered only once the replicas asked for have it.
+  Reply Call(const std::vector<std::string>& command, bool replicate = false);
   // A script by its digest; one Redis no longer knows is loaded again and run once more.
   // An error reply throws.
-  Reply RunScript(LuaScript& script, const std::vector<std::string>& keys, const std::vector<std::string>& args);
+  Reply RunScript(LuaScript& script, const std::vector<std::string>& keys, const std::vector<std::string>& args,
+                  bool replicate);
+  // Throws unless the connection's writes reached the replicas asked for in time.
+  void CheckReplicated(redisContext* connection);
+  // Closes every pooled connection (they lead to a server that is no longer the primary).
+  void DropIdle();
   // The same, for a script that answers a number.
   long long Script(LuaScript& script, const std::vector<std::string>& keys, const std::vector<std::string>& args);
   // `pooled` says whether it waited in the pool (and so may have gone stale).

@@ -77,15 +77,19 @@ const redisReply* FirstEntry(const redisReply* reply, bool autoclaim) {
 }
 
 Connection Connect(const RedisAddress& address) {
+  std::string error;
+  Connection connection(ConnectToPrimary(address, timeval{0, 500000}, error));
+  if (!connection) throw StoreError("redis: " + error);
   timeval timeout{5, 0};
-  Connection connection(redisConnectWithTimeout(address.host.c_str(), address.port, timeout));
-  if (!connection || connection->err) return nullptr;
   redisSetTimeout(connection.get(), timeout);
-  if (address.database != 0) {
-    Reply reply = Command(connection.get(), {"SELECT", std::to_string(address.database)});
-    if (!reply || reply->type == REDIS_REPLY_ERROR) return nullptr;
-  }
   return connection;
+}
+
+// A lost connection, or an error (a primary turned replica answers READONLY): connect again,
+// to the primary named then.
+void Check(const Reply& reply, const char* what) {
+  if (!reply) throw StoreError("redis: connection lost");
+  if (reply->type == REDIS_REPLY_ERROR) throw StoreError(std::string("redis: ") + what + ": " + Text(reply.get()));
 }
 
 }  // namespace
@@ -106,7 +110,6 @@ int RunRedisReplayWorker(const RedisWorkerSettings& settings, const std::atomic<
       if (!store) store = std::make_unique<RedisRankStore>(settings.address);
       if (!redis) {
         redis = Connect(settings.address);
-        if (!redis) throw StoreError("redis: cannot connect");
         Reply made = Command(redis.get(), {"XGROUP", "CREATE", stream, group, "0", "MKSTREAM"});
         if (!made) throw StoreError("redis: connection lost");
         if (made->type == REDIS_REPLY_ERROR && Text(made.get()).find("BUSYGROUP") == std::string::npos)
@@ -118,12 +121,12 @@ int RunRedisReplayWorker(const RedisWorkerSettings& settings, const std::atomic<
       bool claimed = true;
       Reply reply = Command(redis.get(), {"XAUTOCLAIM", stream, group, consumer, std::to_string(settings.claimIdle.count()),
                                           "0-0", "COUNT", "1"});
-      if (!reply) throw StoreError("redis: connection lost");
+      Check(reply, "XAUTOCLAIM");
       const redisReply* entry = FirstEntry(reply.get(), true);
       if (!entry) {
         claimed = false;
         reply = Command(redis.get(), {"XREADGROUP", "GROUP", group, consumer, "COUNT", "1", "BLOCK", "500", "STREAMS", stream, ">"});
-        if (!reply) throw StoreError("redis: connection lost");
+        Check(reply, "XREADGROUP");
         entry = FirstEntry(reply.get(), false);
       }
       if (!entry) continue;
@@ -136,6 +139,7 @@ int RunRedisReplayWorker(const RedisWorkerSettings& settings, const std::atomic<
       }
       // Each delivery is counted on the upload: one that keeps killing its workers ends rejected.
       Reply attempts = Command(redis.get(), {"HINCRBY", RedisRankStore::UploadKey(job->job.upload), "attempts", "1"});
+      Check(attempts, "HINCRBY");
       if (attempts && attempts->type == REDIS_REPLY_INTEGER && attempts->integer > settings.maxAttempts) {
         store->Resolve(job->job.upload, false,
                        "replay abandoned: " + std::to_string(settings.maxAttempts) + " workers ended while holding it");

@@ -58,7 +58,12 @@ std::string ServerUsage() {
          "the top 100.\n"
          "  --listen ADDR:PORT   where to listen (default 127.0.0.1:8042); port 0 picks a free\n"
          "                       port. The bound address is printed as \"listening on ADDR:PORT\".\n"
-         "  --db sqlite|URL      the store: sqlite (default) or redis://HOST:PORT/DB\n"
+         "  --db sqlite|URL      the store: sqlite (default), redis://HOST:PORT/DB, or\n"
+         "                       redis-sentinel://HOST:PORT[,HOST:PORT...]/MASTER/DB (the primary the\n"
+         "                       sentinels name; a write is acknowledged once a replica has it)\n"
+         "  --redis-replicas N:MS  Redis: a write is acknowledged once N replicas have it, waiting\n"
+         "                       at most MS (else 503); default 1:1000 through sentinels, 0:0\n"
+         "                       (no wait) on redis://\n"
          "  --data DIR           SQLite data folder (default ./rank-data)\n"
          "  --sync normal|full   SQLite: normal survives a killed server, full a power cut too\n"
          "                       (default normal)\n"
@@ -123,7 +128,7 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
                       arg == "--max-header-bytes" || arg == "--max-headers" || arg == "--request-timeout-ms" ||
                       arg == "--idle-timeout-ms" || arg == "--max-requests-per-connection" || arg == "--trust-proxy" ||
                       arg == "--key-file" || arg == "--ticket-life-s" || arg == "--ticket-slack-s" ||
-                      arg == "--fixed-ticket-seed";
+                      arg == "--fixed-ticket-seed" || arg == "--redis-replicas";
     if (!takesValue) return {std::nullopt, "unknown option " + arg};
     if (i + 1 >= args.size()) return {std::nullopt, arg + " needs a value"};
     const std::string& value = args[++i];
@@ -207,11 +212,21 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
       auto seed = ParseNumber(value, 1, UINT32_MAX);
       if (seed) options.settings.tickets.fixedSeed = static_cast<std::uint32_t>(*seed);
       ok = seed.has_value();
+    } else if (arg == "--redis-replicas") {
+      std::size_t colon = value.find(':');
+      auto n = ParseNumber(value.substr(0, colon), 0, 16);
+      auto ms = colon == std::string::npos ? std::optional<long long>(1000) : ParseNumber(value.substr(colon + 1), 0, 60000);
+      if (n && ms) options.replicaWait = {static_cast<int>(*n), static_cast<int>(*ms)};
+      ok = n && ms && (*n == 0 || *ms > 0);
     } else if (arg == "--static") {
       options.settings.staticDir = value;
       ok = !value.empty();
     }
     if (!ok) return {std::nullopt, "bad value for " + arg + ": " + value};
+  }
+  if (options.replicaWait && options.redis) {
+    options.redis->replicas = options.replicaWait->first;
+    options.redis->replicaWaitMs = options.replicaWait->second;
   }
   return {options, {}};
 }

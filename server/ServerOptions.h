@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RankServer.h"
@@ -17,6 +18,8 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   int port = 8042;
   std::optional<RedisAddress> redis;  // unset: SQLite in dataDir
+  // --redis-replicas: replicas a write waits for and how long (milliseconds), over the URL's.
+  std::optional<std::pair<int, int>> replicaWait;
   std::filesystem::path dataDir = "rank-data";
   SyncMode sync = SyncMode::Normal;
   RankServerSettings settings;

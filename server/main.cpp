@@ -54,7 +54,9 @@ std::vector<std::string> RedisWorkerArgs(const ServerOptions& options, const std
           "--replay-memory-mb",
           std::to_string(options.sandbox.memoryBytes >> 20),
           "--claim-idle-ms",
-          std::to_string(options.claimIdle.count())};
+          std::to_string(options.claimIdle.count()),
+          "--redis-replicas",
+          std::to_string(options.redis->replicas) + ":" + std::to_string(options.redis->replicaWaitMs)};
 }
 
 std::string ProgramPath(const char* argv0) {
@@ -147,8 +149,7 @@ int main(int argc, char** argv) {
       std::cerr << "orbitleap-server: pending replays not queued again: " << error.what() << "\n";
     }
   } else if (options.redis && options.replayWorkers > 0) {
-    std::string url = "redis://" + options.redis->host + ":" + std::to_string(options.redis->port) + "/" +
-                      std::to_string(options.redis->database);
+    std::string url = RedisUrl(*options.redis);
     workers = std::make_unique<WorkerProcesses>(options.replayWorkers, RedisWorkerArgs(options, url));
   }
 

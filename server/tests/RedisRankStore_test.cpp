@@ -17,7 +17,7 @@ class RedisRankStoreTest : public ::testing::Test {
   void SetUp() override {
     if (!RedisProcess::Program()) GTEST_SKIP() << "redis-server is not installed";
     redis_ = std::make_unique<RedisProcess>(dir_.Path());
-    store_ = std::make_unique<RedisRankStore>(RedisAddress{"127.0.0.1", redis_->Port(), 0});
+    store_ = std::make_unique<RedisRankStore>(RedisAddress{.host = "127.0.0.1", .port = redis_->Port()});
   }
 
   TempDir dir_;

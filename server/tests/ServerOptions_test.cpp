@@ -92,6 +92,22 @@ TEST(ServerOptions, ReadsEverySetting) {
   EXPECT_EQ(v6.options->port, 9000);
   EXPECT_EQ(v6.options->redis->port, 6379);
   EXPECT_EQ(v6.options->redis->database, 0);
+  EXPECT_EQ(v6.options->redis->replicas, 0);  // a lone Redis has none to wait for
+
+  // Through sentinels, in the order given; a write waits for a replica unless told otherwise,
+  // and the URL goes on to the workers the server starts as it came.
+  auto sentinel = ParseServerOptions({"--redis-replicas", "2:250", "--db", "redis-sentinel://10.0.0.5:26379,[::1]:26380/orbit/3"});
+  ASSERT_TRUE(sentinel.options) << sentinel.error;
+  const RedisAddress& address = *sentinel.options->redis;
+  ASSERT_EQ(address.sentinels.size(), 2u);
+  EXPECT_EQ(address.sentinels[1].host, "::1");
+  EXPECT_EQ(address.sentinels[1].port, 26380);
+  EXPECT_EQ(address.master, "orbit");
+  EXPECT_EQ(address.database, 3);
+  EXPECT_EQ(address.replicas, 2);
+  EXPECT_EQ(address.replicaWaitMs, 250);
+  EXPECT_EQ(RedisUrl(address), "redis-sentinel://10.0.0.5:26379,[::1]:26380/orbit/3");
+  EXPECT_EQ(ParseRedisUrl("redis-sentinel://h:1/m")->replicas, 1);
 }
 
 TEST(ServerOptions, RefusesBadValues) {
@@ -101,6 +117,10 @@ TEST(ServerOptions, RefusesBadValues) {
       {"--db", "redis://h:1/x"},      {"--rate-limit", "10"},          {"--rate-limit", "0/s"},
       {"--rate-limit", "-1/s"},       {"--threads", "0"},              {"--cache-ms", "-5"},
       {"--sync", "off"},              {"--data"},                      {"--what"},
+      {"--db", "redis-sentinel://h:1"},            {"--db", "redis-sentinel://h/m/0"},
+      {"--db", "redis-sentinel://h:1,/m/0"},       {"--db", "redis-sentinel://h:1/m x/0"},
+      {"--db", "redis-sentinel://h:1/m/"},         {"--db", "redis-sentinel:///m/0"},
+      {"--redis-replicas", "1:0"},                 {"--redis-replicas", "x"},
   };
   for (const auto& args : cases) {
     auto parsed = ParseServerOptions(args);

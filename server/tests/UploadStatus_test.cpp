@@ -20,7 +20,7 @@ class UploadStatusTest : public ::testing::TestWithParam<Backend> {
     if (GetParam() == Backend::Redis) {
       if (!RedisProcess::Program()) GTEST_SKIP() << "redis-server is not installed";
       redis_ = std::make_unique<RedisProcess>(dir_.Path());
-      store_ = std::make_unique<RedisRankStore>(RedisAddress{"127.0.0.1", redis_->Port(), 0});
+      store_ = std::make_unique<RedisRankStore>(RedisAddress{.host = "127.0.0.1", .port = redis_->Port()});
     } else {
       store_ = std::make_unique<SqliteRankStore>(dir_.Path() / "data", SyncMode::Normal);
     }
@@ -103,7 +103,7 @@ TEST(RedisReplayStream, IsBoundedAndRefusesTheUploadPastIt) {
   if (!RedisProcess::Program()) GTEST_SKIP() << "redis-server is not installed";
   TempDir dir;
   RedisProcess redis(dir.Path());
-  RedisRankStore store(RedisAddress{"127.0.0.1", redis.Port(), 0});
+  RedisRankStore store(RedisAddress{.host = "127.0.0.1", .port = redis.Port()});
   for (int i = 0; i < RankStore::MAX_WAITING_REPLAYS; ++i) store.SubmitPending({"7", i, 1}, "proof");
   EXPECT_THROW(store.SubmitPending({"8", 5, 1}, "proof"), StoreError);
   auto top = store.TopOf(1, 100, ListKind::Default);
@@ -119,7 +119,7 @@ TEST(RedisReplayStream, HoldsItsProofsToAByteCap) {
   if (!RedisProcess::Program()) GTEST_SKIP() << "redis-server is not installed";
   TempDir dir;
   RedisProcess redis(dir.Path());
-  RedisRankStore store(RedisAddress{"127.0.0.1", redis.Port(), 0});
+  RedisRankStore store(RedisAddress{.host = "127.0.0.1", .port = redis.Port()});
   const std::string proof(std::size_t{1} << 20, 'p');
   const long long fits = RankStore::MAX_WAITING_PROOF_BYTES / static_cast<long long>(proof.size());
   for (long long i = 0; i < fits; ++i) ASSERT_GT(store.SubmitPending({"7", i, 1}, proof), 0) << i;
