@@ -16,7 +16,7 @@ players=20000
 levels=10
 export CC=clang CXX=clang++
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBIT_TESTS=OFF -DORBIT_BENCH=ON >/dev/null
-cmake --build build -j6 --target orbitleap-server rank_load orbitleap forge_upload >/dev/null
+cmake --build build -j6 --target orbitleap-server rank_load redis_store_load orbitleap forge_upload >/dev/null
 for tool in redis-server redis-benchmark redis-cli; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/install-deps)" >&2; exit 1; }
 done
@@ -88,6 +88,10 @@ for store in sqlite redis; do
   run "$store" "$port" queries --seconds "$seconds" --uploads 0
   run "$store" "$port" mix-10%-up --seconds "$seconds" --uploads 10
 done
+# The Redis store driven directly by as many threads, without HTTP: what the store itself
+# carries, beside what reaches it through the server.
+store_alone=$(build/redis_store_load --port "$redis_port" --threads "$clients" --seconds "$seconds" || true)
+store_alone_rate=$(echo "$store_alone" | awk '{ print $2 }')
 zadd=$(redis-benchmark -h 127.0.0.1 -p "$redis_port" -c "$clients" -n 300000 -t zadd -q 2>/dev/null | tr '\r' '\n' |
   grep -o 'ZADD: [0-9.]* requests per second.*' | tail -1)
 zadd_rate=$(echo "$zadd" | sed -n 's/ZADD: \([0-9.]*\) requests per second.*/\1/p')
@@ -101,6 +105,7 @@ while read -r store name _ rps _ ups _ qps _ p50 _ p99 _ errors _ _; do
   printf '\n'
 done <"$results"
 echo "redis-benchmark -c $clients -t zadd: $zadd"
+echo "Redis store alone, $clients threads, no HTTP: $store_alone"
 
 value() { awk -v s="$1" -v n="$2" -v f="$3" '$1 == s && $2 == n { print $f }' "$results"; }
 check() {  # label value target
@@ -111,6 +116,7 @@ check() {  # label value target
 check "SQLite uploads/s (upload-only run)" "$(value sqlite uploads 6)" 5000
 check "SQLite queries/s (query-only run)" "$(value sqlite queries 8)" 20000
 check "Redis store uploads/s vs half of ZADD/s" "$(value redis uploads 6)" "$(awk -v v="$zadd_rate" 'BEGIN { print v / 2 }')"
+check "Redis store alone uploads/s vs half of ZADD/s" "${store_alone_rate:-0}" "$(awk -v v="$zadd_rate" 'BEGIN { print v / 2 }')"
 
 # ---- uploads with proofs: verification off beside on -----------------------------------
 cores=$(nproc)
