@@ -116,10 +116,11 @@ def disc():
     return document(ICON, ICON, f'<circle cx="60" cy="60" r="60" fill="{WHITE}"/>')
 
 
-def panel():
-    # Plain corners and straight edges: safe to 9-slice with 48 px borders.
+def panel(opacity=0.88):
+    # Plain corners and straight edges: safe to 9-slice with 48 px borders. The solid one
+    # backs a panel opened over another panel, so nothing beneath shows through.
     w, h = 600, 800
-    return document(w, h, f'<path d="{rounded_rect(0, 0, w, h, 40)}" fill="#10142A" opacity="0.88"/>'
+    return document(w, h, f'<path d="{rounded_rect(0, 0, w, h, 40)}" fill="#10142A" opacity="{opacity}"/>'
                     f'<path d="{rounded_rect(2, 2, w - 2, h - 2, 38)}" fill="none" stroke="{WHITE}" '
                     f'stroke-width="4" opacity="0.14"/>')
 
@@ -219,6 +220,7 @@ def sources():
         yield f"ui/{name}.png", ICON, ICON, icon(name)
     yield "ui/disc.png", ICON, ICON, disc()
     yield "ui/panel.png", 600, 800, panel()
+    yield "ui/panel_solid.png", 600, 800, panel(1)
     yield "ui/button.png", 400, 120, button()
     yield "ui/badge.png", 200, 80, badge()
     yield "ui/ring.png", 200, 200, ring()

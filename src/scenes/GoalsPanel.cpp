@@ -96,7 +96,7 @@ GameObject* GoalsPanel::Build(engine::Engine& e, GameObject* parent) {
 
   GameObject* body = Node(e, "body", root, {0, 0}, {620, 940});
   auto* face = body->AddComponent<engine::UiImage>();
-  face->sprite = engine::Assets::LoadSprite("ui/panel.png");
+  face->sprite = engine::Assets::LoadSprite("ui/panel_solid.png");  // over the game-over screen: solid
   face->type = engine::UiImage::Type::Sliced;
   face->border = {kPanelBorder, kPanelBorder, kPanelBorder, kPanelBorder};
 

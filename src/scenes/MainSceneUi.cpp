@@ -337,14 +337,17 @@ Vector2 Cell(int index) {
 }
 Vector2 CellOfFive(int index) { return index < 3 ? Cell(index) : Vector2{(index == 3 ? -85.f : 85.f), -110}; }
 
-// Lock marks behind a grid: a choice not yet offered is hidden and shows its lock.
-void AddLocks(engine::Engine& e, GameObject* page, int count, Vector2 (*cell)(int)) {
+// Lock marks behind a grid: a choice not yet offered is hidden and shows its lock, with the
+// progress it still needs under the lock (UIController fills it in).
+GameObject* AddLocks(engine::Engine& e, GameObject* page, int count, Vector2 (*cell)(int)) {
   GameObject* locks = Node(e, "locks", page, kCentre, {0, 0}, {600, 500});
   for (int i = 0; i < count; ++i) {
     GameObject* slot = Node(e, "lock", locks, kCentre, cell(i), {150, 150});
     Image(slot, "ui/disc.png", kLocked);
-    Image(Node(e, "icon", slot, kCentre, {0, 0}, {80, 80}), "ui/lock.png", kTextSoft);
+    Image(Node(e, "icon", slot, kCentre, {0, 30}, {60, 60}), "ui/lock.png", kTextSoft);
+    Label(e, "need", slot, {0, -34}, {160, 70}, 28, "", kUnlockGold);
   }
+  return locks;
 }
 
 // The mark of the choice in force: a check on a disc at the choice's lower right.
@@ -362,12 +365,13 @@ void BuildSelect(engine::Engine& e, GameObject* canvas, UIController* ui) {
   ui->selectScreenUI = panel->Self();
   // The body is the panel's first child, its backing image the body's first child.
   GameObject* body = Node(e, "body", panel, kCentre, {0, 0}, {640, 860});
-  Sliced(Stretch(e, "bg", body), "ui/panel.png", kPanelBorder, Color::White());
+  // Solid: it opens over the game-over screen, which must not show through.
+  Sliced(Stretch(e, "bg", body), "ui/panel_solid.png", kPanelBorder, Color::White());
 
   GameObject* planesPage = Node(e, "select_plane_contain", body, kCentre, {0, 0}, {600, 780});
   ui->select_plane_contain = RectOf(planesPage);
   Label(e, "title", planesPage, {0, 345}, {560, 90}, 48, Helper::Lanugage("选择飞机", "Choose A Plane"));
-  AddLocks(e, planesPage, GameData::kPlaneCount, Cell);
+  ui->plane_locks = RectOf(AddLocks(e, planesPage, GameData::kPlaneCount, Cell));
   GameObject* planes = Node(e, "plane_contain", planesPage, kCentre, {0, 0}, {600, 500});
   ui->plane_contain = RectOf(planes);
   for (int k = 0; k < GameData::kPlaneCount; ++k) {
@@ -401,6 +405,10 @@ void BuildSelect(engine::Engine& e, GameObject* canvas, UIController* ui) {
     });
   }
   effectsPage->SetActive(false);
+  // The effect page's locks sit beside it (its children are its tiles), shown with it.
+  GameObject* effectLocks = AddLocks(e, body, GameData::kEnvironmentCount, CellOfFive);
+  ui->effect_locks = RectOf(effectLocks);
+  effectLocks->SetActive(false);
 
   engine::Button* next = RoundButton(e, "select_next_btn", body, kCentre, {0, -345}, 100, "ui/arrow_right.png", kCool);
   Bind(next, ui, &UIController::OnClickSelectNext);

@@ -65,6 +65,10 @@ class UIController : public vrel::Singleton<UIController>, public GameScreens {
   engine::Sprite soundDisabledTexture;
   engine::Ref<engine::RectTransform> select_plane_contain;
   engine::Ref<engine::RectTransform> select_effect_contain;
+  // Lock marks of the plane and effect grids, slot i behind choice i: shown while it is
+  // locked, with the progress it still needs.
+  engine::Ref<engine::RectTransform> plane_locks;
+  engine::Ref<engine::RectTransform> effect_locks;
   engine::Ref<engine::Button> select_next_btn;
   engine::Ref<engine::GameObject> RankScreen;
   engine::Ref<engine::GameObject> AcheScreen;
@@ -102,6 +106,8 @@ class UIController : public vrel::Singleton<UIController>, public GameScreens {
   void OnShowSelectScreen();
   void OnCloseSelectScreen();
   void ShowUnlockInfo(int type_id);
+  // Under a locked choice: the progress still needed, in the game-over line's percent.
+  static std::string LockCaption(int needed);
   // Marks the chosen plane and the effect in force.
   void MarkChoices();
 

@@ -72,10 +72,36 @@ void UIController::MarkChoices() {
   }
 }
 
+std::string UIController::LockCaption(int needed) {
+  const std::string n = std::to_string(needed);
+  return vrel::Helper::Lanugage("还差\n" + n + "%", n + "%\nmore");
+}
+
+namespace {
+
+// Slot i of locks shows while choice i needs a level above the one reached, captioned with
+// the progress to go; levelOf gives the level choice i needs.
+template <class LevelOf>
+void LabelLocks(engine::RectTransform* locks, int progress, LevelOf levelOf) {
+  if (!locks) return;
+  const auto& slots = locks->transform().children();
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const int needed = levelOf(static_cast<int>(i)) * GameData::PER_LEVEL - progress;
+    slots[i]->SetActive(needed > 0);
+    if (needed <= 0) continue;
+    if (engine::Transform* caption = slots[i]->transform().Find("need"))
+      if (auto* text = caption->gameObject()->GetComponent<engine::Text>()) text->text = UIController::LockCaption(needed);
+  }
+}
+
+}  // namespace
+
 void UIController::CheckPlaneCanUse() {
   const int progress = GameData::GetInstance()->GetProgress();
   const int unlocked = GameData::UnlockLevel(progress);
   engine::Log("level:" + std::to_string(unlocked));
+  LabelLocks(plane_locks.Get(), progress, [](int k) { return k; });
+  LabelLocks(effect_locks.Get(), progress, [](int j) { return j + GameData::kFirstEnvironmentLevel; });
   if (engine::RectTransform* planes = plane_contain.Get()) {
     const auto& children = planes->transform().children();
     for (size_t k = 0; k < children.size(); ++k) children[k]->SetActive(static_cast<int>(k) <= unlocked);
@@ -106,8 +132,10 @@ void UIController::OnClickSelectNext() {
   }
   if (engine::RectTransform* planes = select_plane_contain.Get())
     planes->gameObject()->SetActive(!planes->gameObject()->activeSelf());
-  if (engine::RectTransform* effects = select_effect_contain.Get())
+  if (engine::RectTransform* effects = select_effect_contain.Get()) {
     effects->gameObject()->SetActive(!effects->gameObject()->activeSelf());
+    if (engine::RectTransform* locks = effect_locks.Get()) locks->gameObject()->SetActive(effects->gameObject()->activeSelf());
+  }
 }
 
 void UIController::OnShowSelectScreen() {

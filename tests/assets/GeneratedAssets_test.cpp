@@ -75,7 +75,7 @@ std::vector<SizeCase> AllPictures() {
                              {"sprites/block.png", 100, 100},
                              {"sprites/particle.png", 32, 32},
                              {"sprites/white.png", 4, 4},
-                             {"ui/panel.png", 600, 800},
+                             {"ui/panel.png", 600, 800}, {"ui/panel_solid.png", 600, 800},
                              {"ui/button.png", 400, 120},
                              {"ui/badge.png", 200, 80},
                              {"ui/ring.png", 200, 200},

@@ -230,6 +230,9 @@ void Dialogs::HandleInput(const std::vector<PointerEvent>& events) {
 void Dialogs::LoadSprites() {
   if (spritesLoaded_ && panelSprite_.texture) return;
   panelSprite_ = Assets::LoadSprite("ui/panel.png");
+  // A dialog opens over other panels (quit over pause): its own hides what is under it.
+  popupSprite_ = Assets::LoadSprite("ui/panel_solid.png");
+  if (!popupSprite_.texture) popupSprite_ = panelSprite_;
   buttonSprite_ = Assets::LoadSprite("ui/button.png");
   spritesLoaded_ = true;
 }
@@ -238,7 +241,7 @@ void Dialogs::DrawPopup(SpriteBatch& batch, const Matrix4& model) {
   Font& font = UiFont::Get();
   const Layout& l = layout_;
   UiPainter(batch, model, nullptr, kBackdrop).Stretched({0, 0, l.canvas.x, l.canvas.y}, {0, 0}, {1, 1});
-  DrawSliced(batch, model, panelSprite_, l.panel, kPanelBorderPixels, kPanelBorderPixels, Color::White());
+  DrawSliced(batch, model, popupSprite_, l.panel, kPanelBorderPixels, kPanelBorderPixels, Color::White());
   font.Draw(batch, titleWrapped_, l.title, Style(kTitleSize, Color::White(), TextVerticalAlign::Top, l.scale), model);
   font.Draw(batch, messageWrapped_, l.message, Style(kMessageSize, kMessageColor, TextVerticalAlign::Top, l.scale),
             model);

@@ -114,6 +114,7 @@ class Dialogs : public EngineSystem, public OverlayDrawer {
   double toastEnd_ = -1;
   float toastSeconds_ = kToastSeconds;
   Sprite panelSprite_, buttonSprite_;
+  Sprite popupSprite_;
   bool spritesLoaded_ = false;
 };
 
