@@ -36,6 +36,11 @@ int Near(const engine::Image& frame, engine::Rect box, std::array<int, 3> want, 
   return n;
 }
 
+// The player's uploads carry the install key the game's ticket request tied to its id.
+std::string KeyOf(const std::string& id, const std::string& me) {
+  return id == me ? "&key=" + vrel::GameData::GetInstance()->GetInstallKey() : std::string();
+}
+
 TEST(RankPanelDrawn, PlayersRowIsRedAndTheBadgeShows) {
   enginetest::RankServerRun server;
   ASSERT_TRUE(orbit::RankAddress::SetOverride(server.BaseUrl()));
@@ -46,7 +51,7 @@ TEST(RankPanelDrawn, PlayersRowIsRedAndTheBadgeShows) {
   for (int i = 0; i < 14; ++i) {
     const std::string id = i == 2 ? me : "2019_05_0" + std::to_string(i % 9 + 1) + "_12_00_" + std::to_string(10 + i);
     ASSERT_TRUE(client.Post("/Rank/Slate042/slate042.php",
-                            "id=" + id + "&score=" + std::to_string(300 - 17 * i) + "&level=1",
+                            "id=" + id + "&score=" + std::to_string(300 - 17 * i) + "&level=1" + KeyOf(id, me),
                             "application/x-www-form-urlencoded"));
   }
   auto waitForList = [&] {
@@ -115,7 +120,7 @@ TEST(RankPanelDrawn, OpensScrolledToThePlayersRowAndScrollsWithinTheList) {
     std::snprintf(id, sizeof id, "2019_05_%02d_12_00_%02d", i % 28 + 1, i);
     ASSERT_TRUE(client.Post("/Rank/Slate042/slate042.php",
                             "id=" + (i == kMine ? me : std::string(id)) + "&score=" + std::to_string(900 - 10 * i) +
-                                "&level=1",
+                                "&level=1" + KeyOf(i == kMine ? me : std::string(id), me),
                             "application/x-www-form-urlencoded"));
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
