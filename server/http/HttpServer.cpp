@@ -16,7 +16,7 @@ namespace {
 
 constexpr auto ACCEPT_RETRY = std::chrono::milliseconds(100);
 
-void Accept(HttpServer::Shared& shared);
+void Accept(HttpServer::Shared& shared, HttpServer::Shared::Listener& listener);
 
 void OnAccepted(HttpServer::Shared& shared, tcp::socket socket) {
   boost::system::error_code error;
@@ -45,21 +45,20 @@ void OnAccepted(HttpServer::Shared& shared, tcp::socket socket) {
   asio::post(executor, [session] { session->Start(); });
 }
 
-void Accept(HttpServer::Shared& shared) {
-  asio::io_context& loop = *shared.contexts[shared.nextContext++ % shared.contexts.size()];
-  shared.acceptor->async_accept(loop, [&shared](boost::system::error_code error, tcp::socket socket) {
-    if (error == asio::error::operation_aborted || !shared.acceptor->is_open()) return;
+void Accept(HttpServer::Shared& shared, HttpServer::Shared::Listener& listener) {
+  listener.acceptor.async_accept([&shared, &listener](boost::system::error_code error, tcp::socket socket) {
+    if (error == asio::error::operation_aborted || !listener.acceptor.is_open()) return;
     if (error) {
       // Out of descriptors, most likely: wait a moment instead of spinning on the error.
       shared.limitLog.Hit("accept", "-", error.message());
-      shared.acceptRetry->expires_after(ACCEPT_RETRY);
-      shared.acceptRetry->async_wait([&shared](boost::system::error_code waitError) {
-        if (!waitError) Accept(shared);
+      listener.retry.expires_after(ACCEPT_RETRY);
+      listener.retry.async_wait([&shared, &listener](boost::system::error_code waitError) {
+        if (!waitError) Accept(shared, listener);
       });
       return;
     }
     OnAccepted(shared, std::move(socket));
-    Accept(shared);
+    Accept(shared, listener);
   });
 }
 
@@ -83,22 +82,30 @@ int HttpServer::Bind(const std::string& host, int port) {
   } else {
     endpoint = tcp::endpoint(address, static_cast<unsigned short>(port));
   }
-  tcp::acceptor acceptor(loop);
-  acceptor.open(endpoint.protocol(), error);
-  if (!error) acceptor.set_option(tcp::acceptor::reuse_address(true), error);
-  if (!error) acceptor.bind(endpoint, error);
-  if (!error) acceptor.listen(4096, error);
-  if (error) return -1;
-  int bound = acceptor.local_endpoint(error).port();
-  if (error) return -1;
-  shared_->acceptor.emplace(std::move(acceptor));
-  shared_->acceptRetry.emplace(loop);
-  return bound;
+  using ReusePort = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
+  for (auto& context : shared_->contexts) {
+    auto listener = std::make_unique<Shared::Listener>(*context);
+    tcp::acceptor& acceptor = listener->acceptor;
+    acceptor.open(endpoint.protocol(), error);
+    if (!error) acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+    if (!error) acceptor.set_option(ReusePort(true), error);
+    if (!error) acceptor.bind(endpoint, error);
+    if (!error) acceptor.listen(4096, error);
+    if (error) {
+      shared_->listeners.clear();
+      return -1;
+    }
+    // Port 0 picked one: the other loops listen on that one.
+    endpoint.port(acceptor.local_endpoint(error).port());
+    if (error) return -1;
+    shared_->listeners.push_back(std::move(listener));
+  }
+  return endpoint.port();
 }
 
 bool HttpServer::Run() {
-  if (!shared_->acceptor) return false;
-  Accept(*shared_);
+  if (shared_->listeners.empty()) return false;
+  for (auto& listener : shared_->listeners) Accept(*shared_, *listener);
   std::vector<std::thread> threads;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
   for (auto& loop : shared_->contexts) {
@@ -115,8 +122,10 @@ void HttpServer::Stop() {
   asio::io_context& first = *shared_->contexts.front();
   asio::post(first, [shared = shared_.get()] {
     boost::system::error_code ignored;
-    if (shared->acceptor) shared->acceptor->close(ignored);
-    if (shared->acceptRetry) shared->acceptRetry->cancel();
+    for (auto& listener : shared->listeners) {
+      listener->acceptor.close(ignored);
+      listener->retry.cancel();
+    }
     for (auto& loop : shared->contexts) loop->stop();
   });
 }

@@ -35,9 +35,14 @@ struct HttpServer::Shared {
   LimitLog limitLog;
   std::vector<std::unique_ptr<boost::asio::io_context>> contexts;
   boost::asio::thread_pool pool;
-  std::optional<boost::asio::ip::tcp::acceptor> acceptor;
-  std::optional<boost::asio::steady_timer> acceptRetry;
-  std::size_t nextContext = 0;
+  // One listening socket per loop on the same port (SO_REUSEPORT): the kernel spreads new
+  // connections, so a burst of them is accepted on every loop at once.
+  struct Listener {
+    explicit Listener(boost::asio::io_context& loop) : acceptor(loop), retry(loop) {}
+    boost::asio::ip::tcp::acceptor acceptor;
+    boost::asio::steady_timer retry;
+  };
+  std::vector<std::unique_ptr<Listener>> listeners;
 };
 
 }  // namespace orbit::server

@@ -28,6 +28,14 @@ int CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
+// A kept-alive connection that has had one answer: the server has taken it.
+std::unique_ptr<RawConnection> Served(int port, const std::string& source) {
+  auto connection = std::make_unique<RawConnection>(port, source);
+  connection->Send(std::string("GET ") + LIST + " HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(Statuses(connection->ReadAnswers(1, 3s)), std::vector<int>{200}) << source;
+  return connection;
+}
+
 class HttpServerTest : public ::testing::Test {
  protected:
   std::unique_ptr<RankServerProcess> Start(std::vector<std::string> extra = {}) {
@@ -131,7 +139,7 @@ TEST_F(HttpServerTest, EachConnectionLimitHolds) {
   {  // Per address: the fourth from one address is closed at once, another address still gets in.
     auto server = Start({"--max-connections-per-address", "3"});
     std::vector<std::unique_ptr<RawConnection>> held;
-    for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawConnection>(server->Port(), "127.0.0.1"));
+    for (int i = 0; i < 3; ++i) held.push_back(Served(server->Port(), "127.0.0.1"));
     for (int attempt = 0; attempt < 3; ++attempt) {
       RawConnection refused(server->Port(), "127.0.0.1");
       EXPECT_TRUE(refused.ClosedWithin(2s));
@@ -145,9 +153,9 @@ TEST_F(HttpServerTest, EachConnectionLimitHolds) {
   }
   {  // In all: the fourth is closed at once until one of the three goes.
     auto server = Start({"--max-connections", "3"});
-    auto first = std::make_unique<RawConnection>(server->Port(), "127.0.0.2");
-    RawConnection second(server->Port(), "127.0.0.3");
-    RawConnection third(server->Port(), "127.0.0.4");
+    auto first = Served(server->Port(), "127.0.0.2");
+    auto second = Served(server->Port(), "127.0.0.3");
+    auto third = Served(server->Port(), "127.0.0.4");
     RawConnection refused(server->Port(), "127.0.0.5");
     EXPECT_TRUE(refused.ClosedWithin(2s));
     first.reset();
