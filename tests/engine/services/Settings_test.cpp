@@ -348,8 +348,11 @@ TEST(Settings, FailedBackgroundSaveIsFoundAndWrittenAgain) {
   LogCapture log;
   ASSERT_TRUE(s.SaveInBackground(&writer));
   while (!writer.Idle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(s.GetStoredInt("all_score", 0), 0) << "the failed write stored nothing";
+  EXPECT_EQ(s.GetInt("all_score", 0), 10);
   std::filesystem::remove(folder);
   EXPECT_TRUE(s.SaveIfDirty());
+  EXPECT_EQ(s.GetStoredInt("all_score", 0), 10);
   EXPECT_EQ(log.Count(), 1);
   EXPECT_EQ(Settings(folder.string()).GetInt("all_score", 0), 10);
 }
@@ -367,12 +370,15 @@ TEST(Settings, FailedSaveKeepsWritesPendingAndOldFile) {
   EXPECT_FALSE(s.Save());
   EXPECT_EQ(log.Count(), 1);
   EXPECT_TRUE(s.IsDirty());
+  EXPECT_EQ(s.GetStoredInt("all_score", 0), 10) << "what the file holds, not the pending 20";
   EXPECT_EQ(ReadFile(s.FilePath()), before);
   EXPECT_FALSE(Exists(s.FilePath() + ".tmp"));
 
   s.SetBeforeRenameHook({});
   EXPECT_TRUE(s.SaveIfDirty());
   EXPECT_EQ(Settings(tmp.Path()).GetInt("all_score", 0), 20);
+  EXPECT_EQ(s.GetStoredInt("all_score", 0), 20);
+  EXPECT_EQ(Settings(tmp.Path()).GetStoredInt("all_score", 0), 20) << "as loaded";
 }
 
 TEST(Settings, InvalidUtf8StringIsRefused) {

@@ -29,6 +29,32 @@ class TextTest : public ::testing::Test {
   Canvas* canvas = MakeCanvas(e);
 };
 
+// Padding at a line's end takes no room; a text laid out as another of its length takes
+// that one's line breaks, the characters the wrap dropped (spaces at a break) going with it.
+TEST_F(TextTest, TrailingPaddingTakesNoRoomAndALayoutTextLendsItsLines) {
+  EXPECT_FLOAT_EQ(Width("ab    "), Width("ab"));
+  EXPECT_FLOAT_EQ(Width("ab  \ncd"), Width("ab"));
+  EXPECT_FLOAT_EQ(MakeText("ab    ", 500)->preferredWidth(), Width("ab"));
+
+  struct Case {
+    const char* name;
+    std::string text, layout;
+    std::string wrapped;
+  };
+  const float line = Width("word") + 1;
+  const Case cases[] = {
+      {"the cursor on the first line", "wo_      ", "word word", "wo_ \n    "},
+      {"typed past the break", "word w_  ", "word word", "word\nw_  "},
+      {"a layout of another length is not used", "wo_ ", "word word", "wo_ "},
+      {"nor an empty one", "word word", "", "word\nword"},
+  };
+  for (const Case& c : cases) {
+    Text* t = MakeText(c.text, line);
+    t->layoutText = c.layout;
+    EXPECT_EQ(t->wrappedText(), c.wrapped) << c.name;
+  }
+}
+
 TEST_F(TextTest, WrapsAtSpacesBetweenChineseCharactersAndInsideTooLongWords) {
   const float word = Width("word");
   const float han = Width("\xE4\xB8\xAD");  // 中
