@@ -147,3 +147,36 @@ export async function colourShares(context, png) {
     await page.close();
   }
 }
+
+// Two screenshots of the same size compared pixel by pixel in a blank page: the mean of the
+// absolute channel differences, and each one's share of near-black pixels (the night sky is
+// a dark blue, never black).
+export async function imageDifference(context, pngA, pngB) {
+  const page = await context.newPage();
+  try {
+    return await page.evaluate(async ([a64, b64]) => {
+      const pixels = async (b64) => {
+        const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const g = canvas.getContext('2d');
+        g.drawImage(bitmap, 0, 0);
+        return { w: bitmap.width, h: bitmap.height, data: g.getImageData(0, 0, bitmap.width, bitmap.height).data };
+      };
+      const a = await pixels(a64);
+      const b = await pixels(b64);
+      if (a.w !== b.w || a.h !== b.h) return { sizes: [a.w, a.h, b.w, b.h] };
+      let sum = 0, blackA = 0, blackB = 0;
+      const black = (d, i) => Math.max(d[i], d[i + 1], d[i + 2]) < 10;
+      for (let i = 0; i < a.data.length; i += 4) {
+        sum += Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) + Math.abs(a.data[i + 2] - b.data[i + 2]);
+        blackA += black(a.data, i);
+        blackB += black(b.data, i);
+      }
+      const n = a.data.length / 4;
+      return { meanDiff: sum / (3 * n), blackA: blackA / n, blackB: blackB / n };
+    }, [pngA.toString('base64'), pngB.toString('base64')]);
+  } finally {
+    await page.close();
+  }
+}

@@ -3,7 +3,7 @@
 // Exits 77 (skipped) only when turned off with ORBIT_WEB=0; a missing web build fails.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -11,7 +11,8 @@ import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 
 import {
-  BUILD_WEB, CHECKS, colourShares, openGame, reportOf, startBrowser, waitFirstFrame, waitSaved, webBuildPresent,
+  BUILD_WEB, CHECKS, colourShares, imageDifference, openGame, reportOf, startBrowser, waitFirstFrame, waitSaved,
+  webBuildPresent,
 } from './browser.mjs';
 import { serve } from './serve.mjs';
 
@@ -273,6 +274,72 @@ step('web requests on the browser\'s fetch: answered at a later poll, a 404, the
   }
 });
 
+// Frame 630 of the seeded run is a few frames into its first crash: the shock wave's ring
+// bends the picture on the right. The page's WebGL context has no alpha; the ring's copy of
+// the picture must match it, or WebGL refuses the copy and the ring is drawn black.
+const CRASH_FRAME = ['--autoplay', '--seed', '7', '--frames', '630', '--fixed-dt', '0.0166667'];
+step('a crash\'s shock wave looks in the browser as it does natively', async () => {
+  const ctx = await scripted(env.browser);
+  const game = await openGame(ctx, env.base, CRASH_FRAME);
+  await game.page.waitForFunction(() => window.orbitExitCode !== undefined, null, { timeout: 200000 });
+  const web = await game.page.screenshot();
+  const refused = game.lines.filter((l) => /glCopyTexSubImage2D|GL_INVALID/.test(l));
+  assert.equal(refused.length, 0, refused.slice(0, 3).join('\n'));
+  const shots = process.env.ORBIT_WEB_SHOTS;  // a folder to keep both pictures in, to look at
+  if (shots) writeFileSync(join(shots, 'shockwave-web.png'), web);
+  if (!nativeBinary) {
+    console.log('  (no native binary given: only the refused copies checked)');
+    await ctx.close();
+    return;
+  }
+  const data = mkdtempSync(join(tmpdir(), 'orbit-web-native-'));
+  try {
+    const file = join(data, 'native.png');
+    execFileSync(nativeBinary, ['--headless', '--data-dir', join(data, 'data'), '--screenshot', file, ...CRASH_FRAME],
+      { stdio: 'ignore', env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' } });
+    const native = readFileSync(file);
+    if (shots) writeFileSync(join(shots, 'shockwave-native.png'), native);
+    const d = await imageDifference(ctx, web, native);
+    // Two rasterisers differ a little at edges; a black ring is several percent of the frame.
+    assert.ok(d.meanDiff < 6, `the frames differ: ${JSON.stringify(d)}`);
+    assert.ok(d.blackA < d.blackB + 0.003, `black in the browser's frame: ${JSON.stringify(d)}`);
+    console.log(`  browser against native: ${JSON.stringify(d)}`);
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+    await ctx.close();
+  }
+});
+
+// A page cannot close itself: after Quit -> Yes it says goodbye and offers to play again.
+step('Quit -> Yes shows the goodbye, and Play again starts the game anew', async () => {
+  const ctx = await phone(env.browser);
+  const game = await openGame(ctx, env.base);
+  await waitFirstFrame(game.page);
+  await waitMainScene(ctx, game.page);
+  const shown = () => game.page.evaluate(() => {
+    const thanks = document.getElementById('thanks');
+    return !!thanks && getComputedStyle(thanks).display !== 'none';
+  });
+  assert.equal(await shown(), false, 'the goodbye before any quit');
+  await game.page.keyboard.press('Escape');
+  await game.waitLine(/dialog show Quit/, 5000);
+  await game.page.waitForTimeout(300);
+  await game.page.touchscreen.tap(140, 445);  // "Yes", left of the dialog's two buttons
+  await game.page.waitForFunction(() => window.orbitExitCode !== undefined, null, { timeout: 10000 });
+  assert.equal(await shown(), true, 'the stopped game was left on the screen');
+  const shot = await game.page.screenshot();
+  const shots = process.env.ORBIT_WEB_SHOTS;
+  if (shots) writeFileSync(join(shots, 'thanks.png'), shot);
+  assert.match(await game.page.textContent('#thanks'), /Thanks for playing!\s*Play again/);
+  const c = await colourShares(ctx, shot);
+  assert.ok(c.orange < 0.005, `the game still shows through: ${JSON.stringify(c)}`);
+  await Promise.all([game.page.waitForNavigation(), game.page.click('#again')]);
+  await game.page.waitForFunction(() => window.orbitFirstFrameMs !== undefined, null, { timeout: 120000 });
+  assert.equal(await shown(), false, 'the goodbye stayed over the new game');
+  await waitMainScene(ctx, game.page);
+  await ctx.close();
+});
+
 step('the same seeded run natively: the same games and scores', async () => {
   if (!nativeBinary) {
     console.log('  (no native binary given: comparison skipped)');
@@ -296,7 +363,9 @@ step('the same seeded run natively: the same games and scores', async () => {
 env = await startBrowser();
 let failed = 0;
 try {
-  for (const { name, fn } of steps) {
+  // ORBIT_WEB_ONLY=text runs only the steps whose name holds it (while working on one).
+  const only = process.env.ORBIT_WEB_ONLY;
+  for (const { name, fn } of steps.filter((s) => !only || s.name.includes(only))) {
     const t0 = Date.now();
     try {
       await fn();

@@ -186,7 +186,7 @@ bool Application::Step() {
   using Clock = std::chrono::steady_clock;
   PumpEvents();
   for (auto& check : quitChecks_)
-    if (check()) quit_ = true;
+    if (check()) quit_ = quitAsked_ = true;
   if (quit_) return false;
   if (paused_) {
     // Minimised or in the background: let no game time pass.
@@ -223,6 +223,7 @@ bool Application::Step() {
 void Application::Finish() {
   Suspend();
   if (config_.report) PrintReport();
+  if (quitAsked_) MainLoop::PlayerQuit();
 }
 
 void Application::Shutdown() {

@@ -85,6 +85,7 @@ class Application {
   int64_t framesRun_ = 0;
   std::chrono::steady_clock::time_point lastFrame_{};
   bool quit_ = false;
+  bool quitAsked_ = false;  // by a quit check (the player's quit), not the frame count or the window
   bool paused_ = false;
   bool sdlStarted_ = false;
   std::FILE* frameLog_ = nullptr;

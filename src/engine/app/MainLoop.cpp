@@ -49,6 +49,12 @@ void MainLoop::FirstFrameShown() {
     if (Module.onFirstFrame) Module.onFirstFrame();
   });
 }
+
+void MainLoop::PlayerQuit() {
+  EM_ASM({
+    if (Module.onPlayerQuit) Module.onPlayerQuit();
+  });
+}
 #else
 void MainLoop::Run(std::function<bool()> step, std::function<void()> finish, bool backToBack) {
   while (step()) {
@@ -61,6 +67,8 @@ void MainLoop::Idle() { SDL_WaitEventTimeout(nullptr, 100); }
 bool MainLoop::PacedByHost() { return false; }
 
 void MainLoop::FirstFrameShown() {}
+
+void MainLoop::PlayerQuit() {}
 #endif
 
 }  // namespace engine

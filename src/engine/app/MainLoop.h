@@ -18,6 +18,9 @@ class MainLoop {
   static bool PacedByHost();
   // Tells the page that the first frame is up (it drops its loading text).
   static void FirstFrameShown();
+  // Tells the page the player chose to quit (it shows its goodbye in place of the stopped
+  // game); natively the window just closes.
+  static void PlayerQuit();
 };
 
 }  // namespace engine

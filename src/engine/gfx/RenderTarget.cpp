@@ -20,11 +20,12 @@ size_t ColourBytes(int width, int height) { return size_t(width) * size_t(height
 int RenderTarget::LiveCount() { return g_liveTargets; }
 size_t RenderTarget::LiveBytes() { return g_liveTargetBytes; }
 
-std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height) {
+std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height, bool alpha) {
   auto target = std::unique_ptr<RenderTarget>(new RenderTarget());
   target->width_ = std::max(width, 1);
   target->height_ = std::max(height, 1);
-  target->color_ = Texture::CreateEmpty(target->width_, target->height_, "render-target");
+  target->color_ = Texture::CreateEmpty(target->width_, target->height_, alpha ? "render-target" : "render-target-rgb",
+                                        Texture::Filter::Linear, alpha);
   glGenFramebuffers(1, &target->framebuffer_);
   if (target->framebuffer_) {  // the destructor counts it off, also when it is refused below
     ++g_liveTargets;

@@ -14,7 +14,8 @@ class Texture;
 class RenderTarget {
  public:
   // nullptr and one log line when the driver rejects the framebuffer. Sizes below 1 become 1.
-  static std::unique_ptr<RenderTarget> Create(int width, int height);
+  // Without alpha the colour is RGB (a copy of a drawing buffer that has no alpha).
+  static std::unique_ptr<RenderTarget> Create(int width, int height, bool alpha = true);
   ~RenderTarget();
   RenderTarget(const RenderTarget&) = delete;
   RenderTarget& operator=(const RenderTarget&) = delete;

@@ -174,8 +174,9 @@ int MaxTextureSize() {
 }  // namespace
 
 std::shared_ptr<Texture> Texture::Upload(const uint8_t* pixels, int width, int height,
-                                         std::string name, Filter filter) {
+                                         std::string name, Filter filter, bool alpha) {
   auto texture = std::shared_ptr<Texture>(new Texture());
+  texture->alpha_ = alpha || pixels;  // pixels handed in are always RGBA
   texture->width_ = texture->logicalWidth_ = std::max(width, 1);
   texture->height_ = texture->logicalHeight_ = std::max(height, 1);
   texture->name_ = std::move(name);
@@ -188,8 +189,8 @@ std::shared_ptr<Texture> Texture::Upload(const uint8_t* pixels, int width, int h
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->width_, texture->height_, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, pixels);
+  const GLenum format = texture->alpha_ ? GL_RGBA : GL_RGB;
+  glTexImage2D(GL_TEXTURE_2D, 0, format, texture->width_, texture->height_, 0, format, GL_UNSIGNED_BYTE, pixels);
   NoteTexture(texture->name_, texture->width_, texture->height_);
   texture->counted_ = true;
   ++g_liveTextures;
@@ -211,8 +212,8 @@ std::shared_ptr<Texture> Texture::FromPixels(const uint8_t* rgba, int width, int
 }
 
 std::shared_ptr<Texture> Texture::CreateEmpty(int width, int height, std::string name,
-                                              Filter filter) {
-  return Upload(nullptr, width, height, std::move(name), filter);
+                                              Filter filter, bool alpha) {
+  return Upload(nullptr, width, height, std::move(name), filter, alpha);
 }
 
 std::shared_ptr<Texture> Texture::Placeholder() {
@@ -422,7 +423,8 @@ void Texture::Reallocate(int width, int height) {
   width_ = logicalWidth_ = std::max(width, 1);
   height_ = logicalHeight_ = std::max(height, 1);
   glBindTexture(GL_TEXTURE_2D, id_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  const GLenum format = alpha_ ? GL_RGBA : GL_RGB;
+  glTexImage2D(GL_TEXTURE_2D, 0, format, width_, height_, 0, format, GL_UNSIGNED_BYTE, nullptr);
   if (counted_) g_liveTextureBytes += StorageBytes(width_, height_);
 }
 

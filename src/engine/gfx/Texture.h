@@ -66,9 +66,10 @@ class Texture {
   static int MaxSize();
   // Magenta/black checker, 64x64 in 8-pixel cells, nearest filtering so it reads as "missing".
   static std::shared_ptr<Texture> Placeholder();
-  // Uninitialised storage, for render targets and atlas pages.
+  // Uninitialised storage, for render targets and atlas pages. Without alpha it is RGB: a
+  // copy from a drawing buffer that has none needs that.
   static std::shared_ptr<Texture> CreateEmpty(int width, int height, std::string name,
-                                              Filter filter = Filter::Linear);
+                                              Filter filter = Filter::Linear, bool alpha = true);
 
   ~Texture();
   Texture(const Texture&) = delete;
@@ -86,6 +87,8 @@ class Texture {
   // Every pixel's alpha was 255 when it was made from pixels: drawn at full alpha it may skip
   // blending. Storage made empty (targets, atlases) is never opaque.
   bool IsOpaque() const { return opaque_; }
+  // RGBA storage; false for RGB (a copy of a drawing buffer without alpha).
+  bool HasAlpha() const { return alpha_; }
 
   // Every texture alive now (render targets' colour included) and its storage: 4 bytes a pixel.
   static int LiveCount();
@@ -99,7 +102,7 @@ class Texture {
  private:
   Texture() = default;
   static std::shared_ptr<Texture> Upload(const uint8_t* premultipliedBottomUp, int width,
-                                         int height, std::string name, Filter filter);
+                                         int height, std::string name, Filter filter, bool alpha = true);
 
   unsigned id_ = 0;
   int width_ = 0;  // storage
@@ -107,6 +110,7 @@ class Texture {
   int logicalWidth_ = 0;
   int logicalHeight_ = 0;
   std::string name_;
+  bool alpha_ = true;  // RGBA storage; RGB without
   bool placeholder_ = false;
   bool counted_ = false;
   bool opaque_ = false;

@@ -91,6 +91,19 @@ Image RenderSystem::ReadScreen() const {
   return window_->Screen().ReadPixels(false);
 }
 
+bool RenderSystem::ScreenHasAlpha() {
+  if (screenAlpha_ < 0) {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint bits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &bits);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    screenAlpha_ = bits > 0 ? 1 : 0;
+  }
+  return screenAlpha_ == 1;
+}
+
 RenderTarget* RenderSystem::ScratchTarget(int index, int width, int height) {
   auto& t = targets_[index];
   if (t) {
@@ -98,7 +111,10 @@ RenderTarget* RenderSystem::ScratchTarget(int index, int width, int height) {
     return t.get();
   }
   if (refusedTargetSize_ == std::pair{width, height}) return nullptr;
-  t = RenderTarget::Create(width, height);  // logs a refusal
+  // What these targets hold ends on the screen, and the picture copy is one of them: a copy
+  // may hold no channel its source lacks (WebGL refuses to copy a page without alpha into
+  // RGBA, and the shock wave's ring stayed black), so they have alpha only if it has.
+  t = RenderTarget::Create(width, height, ScreenHasAlpha());  // logs a refusal
   if (!t) refusedTargetSize_ = {width, height};
   return t.get();
 }
@@ -144,7 +160,7 @@ void RenderSystem::Prepare(std::span<const std::string> shaderNames, std::span<c
   if (RenderTarget* scratch = ScratchTarget(0, w, h)) {
     DrawEachQuadKind(*scratch, loaded);
     // A chain of effects writes a second target before the screen; a small one stands in.
-    std::unique_ptr<RenderTarget> middle = RenderTarget::Create(16, 16);
+    std::unique_ptr<RenderTarget> middle = RenderTarget::Create(16, 16, ScreenHasAlpha());
     blitter_->Blit(*scratch, screen, nullptr);
     if (middle) blitter_->Blit(*scratch, *middle, nullptr);
     for (const std::string& name : shaderNames) {

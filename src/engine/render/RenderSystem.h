@@ -117,6 +117,7 @@ class RenderSystem : public EngineSystem {
   // Null when the driver refuses a target of that size: it is not asked again for the same
   // size, so the refusal is logged once and the passes that need one are left out.
   RenderTarget* ScratchTarget(int index, int width, int height);
+  bool ScreenHasAlpha();
   void DrawEachQuadKind(RenderTarget& target, std::span<const std::shared_ptr<Texture>> textures);
 
   Engine& engine_;
@@ -127,6 +128,8 @@ class RenderSystem : public EngineSystem {
   std::unique_ptr<TextureStore> textures_;
   std::unique_ptr<RenderTarget> targets_[2];
   std::pair<int, int> refusedTargetSize_{0, 0};
+  // Whether the drawing buffer has alpha (-1: not asked yet); the scratch targets follow it.
+  int screenAlpha_ = -1;
   std::vector<Renderer*> renderers_;
   std::vector<OverlayDrawer*> overlays_;
   std::vector<std::function<void(const Image&)>> captures_;

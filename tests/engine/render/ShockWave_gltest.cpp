@@ -5,7 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include <GLES2/gl2.h>
+
 #include "engine/render/Assets.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/gfx/Blitter.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/RenderStats.h"
@@ -185,6 +188,25 @@ TEST_F(ShockWaveTest, AsTheLastPassItCopiesOnlyTheSquareTheRingReads) {
   EXPECT_GT(stats.copiedPixels, 0.0);
   EXPECT_LT(stats.copiedPixels, 0.5 * screen) << "early on the ring is small";
   EXPECT_LT(stats.pixels, 1.6 * screen) << "no copy of the whole world through a target";
+}
+
+// The copy the ring reads holds no channel the drawing buffer lacks: WebGL refuses a copy of
+// a page without alpha into RGBA (and the ring comes out black). Here the buffer may have
+// alpha or not; either way the copy must match it and raise no GL error.
+TEST_F(ShockWaveTest, ThePictureCopyMatchesTheDrawingBuffersChannels) {
+  MakeSquare("square", {0, 0}, 4, Color::White());
+  camera->gameObject()->AddComponent<ShockWave>()->Play({0.5f, 0.5f}, 0.5f, 0.6f);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  RenderFrame();
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  Screen().Bind();
+  GLint alphaBits = -1;
+  glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+  RenderTarget* copy = RenderSystem::Get().PictureCopy(Screen(), {0, 0, 8, 8});
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->ColorTexture()->HasAlpha(), alphaBits > 0) << "the drawing buffer has " << alphaBits << " alpha bits";
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 }  // namespace
