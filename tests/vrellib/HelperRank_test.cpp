@@ -32,6 +32,8 @@ struct LoopbackServer {
   std::thread thread;
   int port = 0;
   void Start() {
+    // One request a connection: stopping then never waits out a kept-alive one.
+    server.set_keep_alive_max_count(1);
     port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
     thread = std::thread([this] { server.listen_after_bind(); });
