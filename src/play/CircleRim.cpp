@@ -57,10 +57,18 @@ void CircleRim::Draw(float share) {
   engine::LineRenderer* line = line_.Get();
   const int points = std::max(2, static_cast<int>(std::ceil(share * kSegments)) + 1);
   line->SetPositionCount(points);
-  const float sweep = share * kTwoPi;
+  std::span<engine::Vector3> out = line->MutablePositions();
+  // The points turn by one fixed step from the top: one rotation a point instead of a sine
+  // and a cosine (the rings drew most of a replay's time), in double so 72 steps stay exact
+  // to the float.
+  const double step = -static_cast<double>(share * kTwoPi) / static_cast<double>(points - 1);
+  const double stepCos = std::cos(step), stepSin = std::sin(step);
+  double x = std::cos(static_cast<double>(kTop)), y = std::sin(static_cast<double>(kTop));
   for (int i = 0; i < points; ++i) {
-    const float a = kTop - sweep * static_cast<float>(i) / static_cast<float>(points - 1);
-    line->SetPosition(i, {std::cos(a) * radius, std::sin(a) * radius, 0});
+    out[static_cast<size_t>(i)] = {static_cast<float>(x) * radius, static_cast<float>(y) * radius, 0};
+    const double nx = x * stepCos - y * stepSin;
+    y = y * stepCos + x * stepSin;
+    x = nx;
   }
   // Eases into the warning colour over the last quarter.
   const float warn = std::clamp((kWarnShare - share) / kWarnShare, 0.f, 1.f);

@@ -61,8 +61,10 @@ class Component {
   // Hooks.
   virtual void Awake() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base frame steps mark the component, so the frame loop stops calling a hook the
+  // class does not override (most components have one of the two or neither).
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnTriggerEnter2D(Collider2D* other) {}
@@ -96,6 +98,8 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool destroyed_ = false;
+  bool noUpdate_ = false;
+  bool noLateUpdate_ = false;
   bool enabledHookState_ = false;  // whether OnEnable ran without a matching OnDisable
   bool tornDown_ = false;
 };

@@ -67,6 +67,7 @@ GameObject* Engine::CreateGameObject(std::string name, GameObject* parent) {
 GameObject* Engine::CreateTemplate(std::string name) {
   GameObject* o = NewObject(std::move(name));
   o->isTemplate_ = true;
+  HierarchyChanged();
   return o;
 }
 
@@ -77,6 +78,7 @@ GameObject* Engine::CloneTree(const GameObject* src, GameObject* parent, CloneMa
   o->layer_ = src->layer_;
   o->activeSelf_ = src->activeSelf_;
   o->isTemplate_ = false;
+  HierarchyChanged();
   // Inactive until the whole tree is built, so no hook sees a half-made copy.
   bool building = building_;
   building_ = true;
@@ -135,6 +137,7 @@ GameObject* Engine::InstantiateInactive(const GameObject* original, GameObject* 
   CloneMap map;
   GameObject* root = CloneTree(original, parent, map);
   root->activeSelf_ = false;
+  HierarchyChanged();
   for (auto& [src, copy] : map.components) copy->RemapReferences(map);
   return root;
 }
@@ -150,6 +153,7 @@ void Engine::WakeComponent(Component* c) {
     c->awoken_ = true;
     live_.push_back(c);
     startQueue_.push_back(c);
+    HierarchyChanged();  // the start queue has one more to go through
     SafeCall(c, "Awake", [c] { c->Awake(); });
   }
   if (c->enabled_ && !c->destroyed_ && c->gameObject()->activeInHierarchy()) SetEnabledHook(c, true);
@@ -187,6 +191,7 @@ void Engine::ActiveChanged(GameObject* obj, bool nowActive) {
 }
 
 void Engine::ComponentEnabledChanged(Component* c) {
+  HierarchyChanged();  // a component waiting for its Start may now start
   if (building_ || !c->awoken_ || c->destroyed_) return;
   if (!c->gameObject()->activeInHierarchy()) return;
   SetEnabledHook(c, c->enabled_);
@@ -386,6 +391,9 @@ void Engine::DoSceneLoad() {
 }
 
 void Engine::RunStarts() {
+  // What waits in the queue is inactive or disabled: until an active flag, a parent or an
+  // enabled flag changes, or more join, none of it can start.
+  if (startsCheckedAt_ == hierarchyVersion_ && startsChecked_ == startQueue_.size()) return;
   // A Start may wake more components; they start in this pass too.
   for (size_t i = 0; i < startQueue_.size(); ++i) {
     Component* c = startQueue_[i];
@@ -395,6 +403,8 @@ void Engine::RunStarts() {
     SafeCall(c, "Start", [c] { c->Start(); });
   }
   std::erase_if(startQueue_, [](Component* c) { return c == nullptr; });
+  startsCheckedAt_ = hierarchyVersion_;
+  startsChecked_ = startQueue_.size();
 }
 
 void Engine::ApplicationPaused(bool paused) {
@@ -438,7 +448,7 @@ void Engine::Frame(float unscaledDt) {
   // 5. frame steps
   for (size_t i = 0; i < live_.size(); ++i) {
     Component* c = live_[i];
-    if (!c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+    if (c->noUpdate_ || !c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
     SafeCall(c, "Update", [c] { c->Update(); });
   }
   // 6. routines, delayed calls, tweens
@@ -449,7 +459,7 @@ void Engine::Frame(float unscaledDt) {
   // 7. late frame steps
   for (size_t i = 0; i < live_.size(); ++i) {
     Component* c = live_[i];
-    if (!c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+    if (c->noLateUpdate_ || !c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
     SafeCall(c, "LateUpdate", [c] { c->LateUpdate(); });
   }
   // 8. render

@@ -138,6 +138,10 @@ class Engine {
   // Component lifecycle, called by GameObject.
   void ComponentAttached(Component* c);
   void ActiveChanged(GameObject* obj, bool nowActive);
+  // Counts changes of active flags and parents: each object keeps its activeInHierarchy for
+  // the count it was worked out at, so the frame loop does not climb the tree per component.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  void HierarchyChanged() { ++hierarchyVersion_; }
   void ComponentEnabledChanged(Component* c);
 
   // Delayed calls by method name.
@@ -191,6 +195,9 @@ class Engine {
   std::function<void()> eventPump_;
   RoutineScheduler routines_;
   Engine* previous_ = nullptr;
+  uint64_t hierarchyVersion_ = 1;
+  uint64_t startsCheckedAt_ = 0;  // the hierarchyVersion the start queue was last gone through at
+  size_t startsChecked_ = 0;      // and its length then
 };
 
 }  // namespace engine

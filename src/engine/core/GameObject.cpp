@@ -10,16 +10,25 @@ GameObject::~GameObject() = default;
 void GameObject::SetLayer(int layer) { layer_ = layer < 0 ? 0 : layer > 31 ? 31 : layer; }
 
 bool GameObject::activeInHierarchy() const {
+  const uint64_t version = engine_->hierarchyVersion();
+  if (activeVersion_ == version) return activeInHierarchy_;
+  bool active = true;
   for (const GameObject* g = this; g; g = g->transform_.parent_) {
-    if (!g->activeSelf_ || g->isTemplate_) return false;
+    if (!g->activeSelf_ || g->isTemplate_) {
+      active = false;
+      break;
+    }
   }
-  return true;
+  activeInHierarchy_ = active;
+  activeVersion_ = version;
+  return active;
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool wasActive = activeInHierarchy();
   activeSelf_ = active;
+  engine_->HierarchyChanged();
   bool nowActive = activeInHierarchy();
   if (wasActive != nowActive) engine_->ActiveChanged(this, nowActive);
 }

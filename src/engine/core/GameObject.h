@@ -108,6 +108,8 @@ class GameObject {
   bool activeSelf_ = true;
   bool destroyed_ = false;
   bool isTemplate_ = false;
+  mutable bool activeInHierarchy_ = false;
+  mutable uint64_t activeVersion_ = 0;  // the engine's hierarchyVersion it holds for
   Transform transform_{this};
   std::vector<std::shared_ptr<Component>> components_;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);

@@ -90,6 +90,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     sib.erase(std::remove(sib.begin(), sib.end(), owner_), sib.end());
   }
   parent_ = np;
+  owner_->engine().HierarchyChanged();
   if (np) np->transform().children_.push_back(owner_);
   MarkDirty();
   if (worldPositionStays) {

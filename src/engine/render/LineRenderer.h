@@ -23,6 +23,8 @@ class LineRenderer : public Renderer {
   void SetPosition(int index, Vector3 position);
   Vector3 GetPosition(int index) const;
   void SetPositions(std::span<const Vector3> positions);
+  // The points to write in place (after SetPositionCount): a line redrawn every frame.
+  std::span<Vector3> MutablePositions() { return points_; }
 
   Rect bounds() const override;
   void Draw(SpriteBatch& batch) override;
