@@ -122,6 +122,34 @@ step('a tap begins the game and launches the plane, which then comes down to a f
   await ctx.close();
 });
 
+// A brisk tap on a slow phone: touchstart and touchend handled in the same task, so the
+// game sees the finger's down and up in one frame.
+async function tapInOneTask(page, x, y) {
+  await page.evaluate(([px, py]) => {
+    const cv = document.getElementById('canvas');
+    const t = new Touch({ identifier: 7, target: cv, clientX: px, clientY: py });
+    const init = (touches) => ({ touches, targetTouches: touches, changedTouches: [t], bubbles: true, cancelable: true });
+    cv.dispatchEvent(new TouchEvent('touchstart', init([t])));
+    cv.dispatchEvent(new TouchEvent('touchend', init([])));
+  }, [x, y]);
+}
+
+step('a tap whose down and up come in one task presses Replay', async () => {
+  const ctx = await phone(env.browser);
+  const game = await openGame(ctx, env.base);
+  await waitFirstFrame(game.page);
+  await waitMainScene(ctx, game.page);
+  await game.page.touchscreen.tap(225, 420);
+  await game.waitLine(/gameState:Failed/, 60000);
+  await game.page.waitForTimeout(3500);  // the game-over screen, its count done
+  const playing = () => game.lines.filter((l) => /gameState:Playing/.test(l)).length;
+  const before = playing();
+  await tapInOneTask(game.page, 225, 555);  // the Replay button
+  await game.page.waitForTimeout(1500);
+  assert.equal(playing(), before + 1, 'Replay did not take a tap whose down and up came together');
+  await ctx.close();
+});
+
 step('Escape is the back key: it opens the quit dialog', async () => {
   const ctx = await phone(env.browser);
   const game = await openGame(ctx, env.base);
