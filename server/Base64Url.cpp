@@ -7,15 +7,37 @@ namespace orbit::server {
 
 namespace {
 
+constexpr std::string_view ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
 constexpr std::array<std::int8_t, 256> DecodeTable() {
   std::array<std::int8_t, 256> table{};
   for (auto& v : table) v = -1;
-  constexpr std::string_view ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   for (std::size_t i = 0; i < ALPHABET.size(); ++i) table[static_cast<unsigned char>(ALPHABET[i])] = static_cast<std::int8_t>(i);
   return table;
 }
 
 }  // namespace
+
+std::string EncodeBase64Url(std::string_view bytes) {
+  std::string out;
+  out.reserve(Base64UrlLength(bytes.size()));
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    std::uint32_t bits = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
+                         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
+                         static_cast<unsigned char>(bytes[i + 2]);
+    for (int shift = 18; shift >= 0; shift -= 6) out.push_back(ALPHABET[(bits >> shift) & 63]);
+  }
+  const std::size_t rest = bytes.size() - i;
+  if (rest > 0) {
+    std::uint32_t bits = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+    if (rest == 2) bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    out.push_back(ALPHABET[(bits >> 18) & 63]);
+    out.push_back(ALPHABET[(bits >> 12) & 63]);
+    if (rest == 2) out.push_back(ALPHABET[(bits >> 6) & 63]);
+  }
+  return out;
+}
 
 std::optional<std::string> DecodeBase64Url(std::string_view text) {
   static constexpr auto TABLE = DecodeTable();

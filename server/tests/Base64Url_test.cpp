@@ -5,7 +5,7 @@
 namespace orbit::server {
 namespace {
 
-TEST(Base64Url, DecodesWhatTheClientEncodes) {
+TEST(Base64Url, DecodesWhatTheClientEncodesAndEncodesTheSame) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},         {"Zg", "f"},         {"Zm8", "fo"},
       {"Zm9v", "foo"},  {"Zm9vYmE", "fooba"}, {"-_-_", std::string("\xfb\xff\xbf", 3)},
@@ -16,6 +16,7 @@ TEST(Base64Url, DecodesWhatTheClientEncodes) {
     ASSERT_TRUE(decoded) << text;
     EXPECT_EQ(*decoded, bytes) << text;
     EXPECT_EQ(Base64UrlLength(bytes.size()), text.size()) << text;
+    EXPECT_EQ(EncodeBase64Url(bytes), text) << text;
   }
 }
 

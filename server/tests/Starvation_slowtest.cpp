@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include "Base64Url.h"
 #include "replay/GameRecordCodec.h"
 #include "support/RankServerProcess.h"
 #include "support/RawHttp.h"
 #include "support/RecordedGame.h"
 #include "support/Uploads.h"
-#include "vrellib/Helper.h"
 
 namespace orbit::server::testing {
 namespace {
@@ -25,7 +25,7 @@ std::string PausedProof() {
   GameRecord r;
   r.frameTimes.assign(GameRecordCodec::kMaxFrames, 1 / 110.f);
   r.scales.push_back({0, 0.f});
-  return vrel::Helper::Base64Url(GameRecordCodec::Encode(r));
+  return EncodeBase64Url(GameRecordCodec::Encode(r));
 }
 
 class StarvationTest : public ::testing::TestWithParam<Backend> {};

@@ -42,6 +42,22 @@ constexpr float kDt = 1.f / 60.f;
 constexpr const char* kPlayer = "2024_01_02_03_04_05";
 constexpr const char* kQueryTarget = "/Rank/Slate042/get_rank_slate042.php??level=1";
 constexpr const char* kUploadTarget = "/Rank/Slate042/slate042.php";
+constexpr const char* kTicketTarget = "/Rank/Slate042/ticket";
+
+// The rank requests in order, without the ticket requests the game makes beside them; those
+// must all go to the ticket path with the player's id.
+std::vector<ScriptedHttpServer::Request> RankRequests(const ScriptedHttpServer& server) {
+  std::vector<ScriptedHttpServer::Request> out;
+  for (const auto& r : server.Requests()) {
+    if (r.target == kTicketTarget) {
+      EXPECT_EQ(r.method, "POST");
+      EXPECT_NE(r.body.find(std::string("id=") + kPlayer), std::string::npos) << r.body;
+    } else {
+      out.push_back(r);
+    }
+  }
+  return out;
+}
 
 void Upload(const RankServerRun& server, const std::string& id, int score) {
   httplib::Client client("127.0.0.1", server.Port());
@@ -115,7 +131,7 @@ TEST_F(RankTest, QueryAndUploadArriveAsTheServerExpects) {
   EndGame(37);
   ASSERT_TRUE(StepUntil([&] { return server.Count("GET") == 2 && RankButtonScale() == 1; }));
 
-  const auto requests = server.Requests();
+  const auto requests = RankRequests(server);
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].method, "GET");
   // Two question marks in a row: the query path ends in one and the format adds another.
@@ -137,9 +153,9 @@ TEST_F(RankTest, TheLastGamesRecordGoesUpAsAProofAfterTheThreeFields) {
   Open(server.BaseUrl());
   ASSERT_TRUE(StepUntil([&] { return ui->can_show_rank; }));
   EndGame(37);
-  ASSERT_TRUE(StepUntil([&] { return server.Count("POST") == 1; }));
+  ASSERT_TRUE(StepUntil([&] { return RankRequests(server).size() == 2; }));
   orbit::LastGameRecord::Clear();
-  const auto requests = server.Requests();
+  const auto requests = RankRequests(server);
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].body, "id=2024_01_02_03_04_05&score=37&level=1&proof=Afv__g");
 }
