@@ -338,6 +338,28 @@ step('a crash\'s shock wave looks in the browser as it does natively', async () 
   }
 });
 
+// Off a phone a link the player asks for opens in a new tab, and a toast says so. The tab's
+// address is answered here: nothing leaves the machine.
+step('the social button opens its page in a new tab and toasts that it did', async () => {
+  const ctx = await phone(env.browser);
+  await ctx.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) => route.fulfill({ status: 200, body: 'elsewhere' }));
+  const game = await openGame(ctx, env.base, ['--ads', 'nofill']);
+  await waitFirstFrame(game.page);
+  await waitMainScene(ctx, game.page);
+  await game.page.touchscreen.tap(225, 420);
+  await game.waitLine(/gameState:Failed/, 60000);
+  await game.page.waitForTimeout(2500);  // the game-over buttons grow in
+  const shots = process.env.ORBIT_WEB_SHOTS;
+  if (shots) writeFileSync(join(shots, 'game-over.png'), await game.page.screenshot());
+  // The social button: (100, -420) from the centre of the 720x1280 layout.
+  const [tab] = await Promise.all([ctx.waitForEvent('page', { timeout: 10000 }), game.page.touchscreen.tap(287, 662)]);
+  await tab.waitForLoadState();
+  assert.equal(tab.url(), 'https://www.facebook.com/orbitleapgames');
+  assert.equal(await tab.evaluate(() => window.opener), null, 'the new tab can reach back into the game');
+  await game.waitLine(/toast Opened in your browser: https:\/\/www\.facebook\.com\/orbitleapgames/, 5000);
+  await ctx.close();
+});
+
 // A page cannot close itself: after Quit -> Yes it says goodbye and offers to play again.
 step('Quit -> Yes shows the goodbye, and Play again starts the game anew', async () => {
   const ctx = await phone(env.browser);
