@@ -18,8 +18,8 @@
 #include "engine/services/DataFolders.h"
 #include "engine/tween/Tweens.h"
 #include "engine/render/Assets.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ClearPlace.h"
 #include "engine/ui/DialogPopup.h"
 #include "engine/ui/Dialogs.h"
 #include "engine/ui/RectTransform.h"
@@ -126,40 +126,6 @@ constexpr float kToastStep = 40;
 constexpr float kToastGrowth = 1.15f;  // its scale at the end of its time
 constexpr engine::Color kToastPlate = engine::Color::Hex(0x0B1022, 0.92f);
 
-bool Overlaps(engine::Rect a, engine::Rect b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-// The screen rectangles of the buttons a player can see and press.
-std::vector<engine::Rect> ButtonRects(const engine::Engine& e) {
-  std::vector<engine::Rect> rects;
-  for (engine::Button* b : e.FindObjectsOfType<engine::Button>()) {
-    if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
-    const auto* rect = b->GetComponent<engine::RectTransform>();
-    if (!rect) continue;
-    const engine::Rect r = rect->ScreenRect();
-    if (r.width > 1 && r.height > 1) rects.push_back(r);
-  }
-  return rects;
-}
-
-// The centre's height above the bottom (canvas units) nearest the usual one at which the
-// plate, grown, covers no button; the usual one when no height is clear.
-float ClearCentreY(engine::Vector2 plate, engine::Vector2 canvas, float ppu, const std::vector<engine::Rect>& buttons) {
-  const engine::Vector2 grown = plate * kToastGrowth;
-  auto clear = [&](float y) {
-    const engine::Rect r{(canvas.x - grown.x) * 0.5f * ppu, (y - grown.y * 0.5f) * ppu, grown.x * ppu, grown.y * ppu};
-    for (const engine::Rect& b : buttons)
-      if (Overlaps(r, b)) return false;
-    return true;
-  };
-  const float low = grown.y * 0.5f + kToastMargin, high = canvas.y - grown.y * 0.5f - kToastMargin;
-  for (float d = 0; d <= canvas.y; d += kToastStep)
-    for (float y : {kToastCentreY - d, kToastCentreY + d})
-      if (y >= low && y <= high && clear(y)) return y;
-  return kToastCentreY;
-}
-
 }  // namespace
 
 void Utilities::UIToast(const std::string& msg, engine::Color color, float length) {
@@ -205,7 +171,11 @@ void Utilities::UIToast(const std::string& msg, engine::Color color, float lengt
   const engine::Vector2 plateSize = textSize + kToastPadding * 2;
   plateRect->anchorMin = plateRect->anchorMax = {0.5f, 0};
   plateRect->sizeDelta = plateSize;
-  plateRect->anchoredPosition = {0, ClearCentreY(plateSize, size, ppu, ButtonRects(*e))};
+  // Grown to its end size, in pixels, for the buttons' rectangles.
+  const engine::Vector2 grown = plateSize * (kToastGrowth * ppu);
+  const float centre = engine::ClearPlace::CentreY(grown, size * ppu, kToastCentreY * ppu, kToastStep * ppu,
+                                                   kToastMargin * ppu, engine::ClearPlace::ButtonRects(*e));
+  plateRect->anchoredPosition = {0, centre / ppu};
 
   engine::Ref<engine::GameObject> tempRef = temp->Self();
   engine::Tweens::Scale(plate, kToastGrowth, length).OnComplete([tempRef] {

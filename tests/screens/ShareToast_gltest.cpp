@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dialogs.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "play/GameManager.h"
@@ -76,6 +77,29 @@ TEST(ShareToast, SitsOnAPlateClearOfTheButtons) {
     EXPECT_GT(dark, all / 2) << "no plate behind the text";
     EXPECT_GT(ReplayOrange(shot), ReplayOrange(gameOver) * 95 / 100) << "the toast covers the Replay button";
   }
+}
+
+// The engine's own toast (the revive offer's "no video", a link opened) on the game-over
+// screen: its plate covers none of the buttons either.
+TEST(ShareToast, TheEngineToastIsClearOfTheButtonsToo) {
+  scenetest::ShapedScene run{{450, 800}};
+  ASSERT_TRUE(run.Ready());
+  run.scene.gameManager->SetGameState(orbit::GameManager::State::Failed);
+  run.h.RunSeconds(3);
+  engine::Dialogs::Current().ShowToast("No video available right now");
+  run.h.RunSeconds(0.3f);
+  run.Keep(run.Frame(), "engine_toast");
+  const engine::Rect plate = engine::Dialogs::Current().ToastRect();
+  ASSERT_GT(plate.width * plate.height, 0);
+  int buttons = 0;
+  for (engine::Button* b : run.h.engine().FindObjectsOfType<engine::Button>()) {
+    if (!b->isActiveAndEnabled()) continue;
+    const engine::Rect r = b->GetComponent<engine::RectTransform>()->ScreenRect();
+    if (r.width < 1 || r.height < 1) continue;
+    ++buttons;
+    EXPECT_FALSE(Overlap(plate, r)) << "the toast covers " << b->gameObject()->name();
+  }
+  EXPECT_GT(buttons, 3);
 }
 
 }  // namespace

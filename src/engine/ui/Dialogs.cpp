@@ -1,5 +1,6 @@
 #include "engine/ui/Dialogs.h"
 
+#include "engine/ui/ClearPlace.h"
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +13,7 @@
 #include "engine/gfx/Font.h"
 #include "engine/gfx/SpriteBatch.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ClearPlace.h"
 #include "engine/ui/TextWrapper.h"
 #include "engine/gfx/UiFont.h"
 #include "engine/ui/UiPainter.h"
@@ -34,7 +36,8 @@ constexpr float kButtonGap = 24;
 constexpr float kButtonLabelSize = 34;
 constexpr float kToastSize = 32;
 constexpr float kToastWidth = 600;
-constexpr float kToastCentreY = 200;  // above the bottom edge
+constexpr float kToastCentreY = 200;  // above the bottom edge, when that covers no button
+constexpr float kToastStep = 40;
 constexpr Vector2 kToastPadding{28, 18};
 constexpr UiBorder kPanelBorderPixels{48, 48, 48, 48};
 constexpr UiBorder kButtonBorderPixels{56, 56, 56, 56};
@@ -184,6 +187,8 @@ Rect Dialogs::PanelRect() {
   return ToScreen(layout_.panel);
 }
 
+Rect Dialogs::ToastRect() const { return IsToastShowing() ? ToScreen(toastRect_) : Rect{}; }
+
 Rect Dialogs::ButtonRect(size_t index) {
   ComputeLayout(Screen::width(), Screen::height());
   return index < layout_.buttons.size() ? ToScreen(layout_.buttons[index]) : Rect{};
@@ -262,7 +267,15 @@ void Dialogs::DrawToast(SpriteBatch& batch, const Matrix4& model) {
   TextWrapper::Wrap(font, toastText_, maxWidth, kToastSize, l.scale, toastWrapped_);
   Vector2 text = font.Measure(toastWrapped_, kToastSize, 1, l.scale);
   Vector2 box = text + kToastPadding * 2;
-  Rect back{(l.canvas.x - box.x) / 2, kToastCentreY - box.y / 2, box.x, box.y};
+  // Placed once a toast, at its first frame: nearest the usual height that covers no button.
+  if (toastPlacedFor_ != toastEnd_) {
+    toastPlacedFor_ = toastEnd_;
+    toastCentreY_ = ClearPlace::CentreY(box * l.scale, l.canvas * l.scale, kToastCentreY * l.scale,
+                                        kToastStep * l.scale, kMargin * l.scale, ClearPlace::ButtonRects(engine_)) /
+                    l.scale;
+  }
+  Rect back{(l.canvas.x - box.x) / 2, toastCentreY_ - box.y / 2, box.x, box.y};
+  toastRect_ = back;
   float alpha = ToastAlpha();
   DrawSliced(batch, model, panelSprite_, back, UiBorder{24, 24, 24, 24}, kPanelBorderPixels, Color{1, 1, 1, alpha});
   font.Draw(batch, toastWrapped_, back, Style(kToastSize, Color{1, 1, 1, alpha}, TextVerticalAlign::Middle, l.scale),

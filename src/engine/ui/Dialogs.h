@@ -70,6 +70,8 @@ class Dialogs : public EngineSystem, public OverlayDrawer {
   // Where the popup on screen is, in screen pixels (empty rects when none).
   Rect PanelRect();
   Rect ButtonRect(size_t index);
+  // The toast's plate as last drawn, in screen pixels (empty with no toast up).
+  Rect ToastRect() const;
 
   // Called by the event system just before routines with this frame's pointer events.
   void HandleInput(const std::vector<PointerEvent>& events);
@@ -113,6 +115,9 @@ class Dialogs : public EngineSystem, public OverlayDrawer {
   std::string toastText_;
   double toastEnd_ = -1;
   float toastSeconds_ = kToastSeconds;
+  double toastPlacedFor_ = -1;  // the toastEnd_ of the toast toastCentreY_ was worked out for
+  float toastCentreY_ = 0;      // canvas units above the bottom
+  Rect toastRect_{};            // canvas units
   Sprite panelSprite_, buttonSprite_;
   Sprite popupSprite_;
   bool spritesLoaded_ = false;
