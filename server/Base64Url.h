@@ -1,4 +1,5 @@
 #pragma once
+// base64url decoding of the proofs that come with uploads.
 
 #include <optional>
 #include <string>

@@ -1,4 +1,6 @@
 #pragma once
+// The rank service's outside input checked and parsed: ids, numbers, form bodies, each with
+// its limit.
 
 #include <cstdint>
 #include <optional>

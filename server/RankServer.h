@@ -1,4 +1,6 @@
 #pragma once
+// The rank service's requests (uploads, rank lists, tickets, upload status, static files),
+// answered independently of the HTTP transport that carries them.
 
 #include <chrono>
 #include <filesystem>

@@ -1,4 +1,5 @@
 #pragma once
+// The interface of the rank stores (SQLite, Redis): rank rows, uploads and their replay status.
 
 #include <cstdint>
 #include <optional>

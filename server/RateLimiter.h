@@ -1,4 +1,5 @@
 #pragma once
+// Uploads a second per client address, as token buckets.
 
 #include <chrono>
 #include <mutex>

@@ -1,4 +1,5 @@
 #pragma once
+// The Redis rank store, shared by any number of server processes.
 
 #include <condition_variable>
 #include <deque>

@@ -1,4 +1,5 @@
 #pragma once
+// A replay worker process taking its jobs from the Redis store's replay stream.
 
 #include <atomic>
 #include <chrono>

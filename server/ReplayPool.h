@@ -1,4 +1,5 @@
 #pragma once
+// The server's local replay workers and their bounded, fair queue of jobs.
 
 #include <condition_variable>
 #include <cstddef>

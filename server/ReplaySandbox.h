@@ -1,4 +1,5 @@
 #pragma once
+// One replay worker process with capped memory, CPU and wall clock, fed over a pipe.
 
 #include <sys/types.h>
 

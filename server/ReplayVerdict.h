@@ -1,4 +1,5 @@
 #pragma once
+// What a replay of a proof found, and whether it verifies the upload.
 
 #include <cstdint>
 #include <string>

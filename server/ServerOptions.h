@@ -1,4 +1,5 @@
 #pragma once
+// orbitleap-server's command line, parsed and checked.
 
 #include <optional>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// The SQLite rank store, the default: one file in the data folder.
 
 #include <condition_variable>
 #include <deque>

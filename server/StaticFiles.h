@@ -1,4 +1,5 @@
 #pragma once
+// The more-games files the server hands out, confined to their folder.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,5 @@
 #pragma once
+// The rank list texts per level kept for a short while between changes.
 
 #include <chrono>
 #include <cstdint>

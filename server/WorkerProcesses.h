@@ -1,4 +1,5 @@
 #pragma once
+// The Redis replay workers this server starts beside itself and keeps running.
 
 #include <sys/types.h>
 
