@@ -15,6 +15,7 @@
 namespace {
 
 struct Settings {
+  std::string host = "127.0.0.1";  // loopback, or a test host of scripts/cluster
   int port = 0;
   int clients = 16;
   double seconds = 3;
@@ -44,6 +45,7 @@ bool ParseArgs(int argc, char** argv, Settings& settings) {
     if (i + 1 >= argc) return false;
     const char* value = argv[++i];
     if (arg == "--port") settings.port = std::atoi(value);
+    else if (arg == "--host") settings.host = value;
     else if (arg == "--clients") settings.clients = std::atoi(value);
     else if (arg == "--seconds") settings.seconds = std::atof(value);
     else if (arg == "--uploads") settings.uploadPercent = std::atoi(value);
@@ -78,7 +80,7 @@ int main(int argc, char** argv) {
   Settings settings;
   if (!ParseArgs(argc, argv, settings)) {
     std::fprintf(stderr,
-                 "usage: rank_load --port P [--clients N] [--seconds S] [--uploads PERCENT] [--levels L]"
+                 "usage: rank_load [--host H] --port P [--clients N] [--seconds S] [--uploads PERCENT] [--levels L]"
                  " [--players M] [--fill] [--proof FILE --proof-score N]\n");
     return 2;
   }
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
     threads.emplace_back([&, c] {
       ClientResult& result = results[static_cast<std::size_t>(c)];
       result.micros.reserve(1 << 20);
-      httplib::Client client("127.0.0.1", settings.port);
+      httplib::Client client(settings.host, settings.port);
       client.set_keep_alive(true);
       client.set_tcp_nodelay(true);
       std::mt19937 random(static_cast<unsigned>(c * 7919 + 1));
