@@ -74,6 +74,7 @@ RankServer::RankServer(RankStore& store, RankServerSettings settings)
       settings_(std::move(settings)),
       uploadLimit_(settings_.uploadsPerSecond),
       cache_(settings_.cacheTime, LIST_SIZE),
+      standingCache_(settings_.cacheTime, 100000),
       statusLimit_(settings_.uploadsPerSecond),
       // A game start asks for one: the same rate as uploads, counted apart.
       ticketLimit_(settings_.uploadsPerSecond),
@@ -84,6 +85,7 @@ RankServer::RankServer(RankStore& store, RankServerSettings settings)
       {QUERY_PATH, false, "GET", &RankServer::Query, 0},
       {UPLOADS_PATH, false, "GET", &RankServer::UploadList, 0},
       {TICKET_PATH, false, "POST", &RankServer::Ticket, RankLimits::MAX_BODY},
+      {STANDING_PATH, false, "GET", &RankServer::StandingQuery, 0},
   };
   if (staticFiles_) routes_.push_back({StaticFiles::PREFIX, true, "GET", &RankServer::Static, 0});
 }
@@ -183,7 +185,7 @@ void RankServer::Ticket(const HttpRequest& request, HttpResponse& response) {
 void RankServer::Keep(const Submission& submission, const std::string* proofText, const std::string& address,
                       HttpResponse& response) {
   if (!proofText) {
-    if (store_.Submit(submission) && !settings_.verifiedOnly) cache_.OnStored(submission.level, submission.score);
+    if (store_.Submit(submission) && !settings_.verifiedOnly) Changed(submission);
     response.SetContent("ok\n", "text/plain; charset=utf-8");
     return;
   }
@@ -204,7 +206,7 @@ void RankServer::Keep(const Submission& submission, const std::string* proofText
   if (!checked.ticket) {
     if (checked.reason != TicketPolicy::NO_TICKET) return reject(checked.reason);
     // A game on the client's own seed: kept like an upload without a proof.
-    if (store_.Submit(submission) && !settings_.verifiedOnly) cache_.OnStored(submission.level, submission.score);
+    if (store_.Submit(submission) && !settings_.verifiedOnly) Changed(submission);
     response.SetContent("unverified: no ticket\n", "text/plain; charset=utf-8");
     return;
   }
@@ -229,7 +231,7 @@ void RankServer::Keep(const Submission& submission, const std::string* proofText
   } else {
     upload = store_.SubmitPending(submission, *record);
   }
-  if (!settings_.verifiedOnly) cache_.OnStored(submission.level, submission.score);
+  if (!settings_.verifiedOnly) Changed(submission);
   response.SetContent("pending " + std::to_string(upload) + "\n", "text/plain; charset=utf-8");
 }
 
@@ -244,6 +246,7 @@ void RankServer::OnVerdict(const ReplayJob& job, const std::string& reason, cons
   // Either way a list may change: a verified score enters the verified list, a rejected one
   // leaves the default list.
   cache_.OnStored(job.submission.level, RankLimits::MAX_SCORE + 1);
+  standingCache_.DropLevel(job.submission.level);
   if (!reason.empty()) {
     LogLine("upload " + std::to_string(job.upload) + " of " + job.submission.id + " rejected after " +
             std::to_string(static_cast<long long>(outcome.milliseconds)) + " ms (worker peak RSS " +
@@ -300,6 +303,39 @@ void RankServer::Query(const HttpRequest& request, HttpResponse& response) {
     for (const RankEntry& entry : entries) list.push_back({{"id", entry.id}, {"score", entry.score}});
     text = std::make_shared<const std::string>(list.dump());
     cache_.Store(*level.value, found.generation, text, entries.size(), entries.empty() ? 0 : entries.back().score);
+  }
+  response.SetHeader("Cache-Control", "no-store");
+  response.SetContent(*text, "application/json");
+}
+
+void RankServer::Changed(const Submission& submission) {
+  cache_.OnStored(submission.level, submission.score);
+  standingCache_.OnStored(submission.level, submission.id);
+}
+
+void RankServer::StandingQuery(const HttpRequest& request, HttpResponse& response) {
+  std::optional<std::int64_t> level = ParseDecimal(request.Param("level"), RankLimits::MIN_LEVEL, RankLimits::MAX_LEVEL);
+  if (!level) return Refuse(response, 400, "bad level");
+  std::string id(request.Param("id"));
+  if (!IsPlayerId(id)) return Refuse(response, 400, "bad id");
+  std::shared_ptr<const std::string> text = standingCache_.Find(static_cast<int>(*level), id);
+  if (!text) {
+    std::optional<Standing> standing;
+    try {
+      standing = store_.StandingOf(id, static_cast<int>(*level), STANDING_REACH,
+                                   settings_.verifiedOnly ? ListKind::VerifiedOnly : ListKind::Default);
+    } catch (const StoreError& error) {
+      return StoreUnavailable(error, response);
+    }
+    if (!standing) return Refuse(response, 404, "not on the board");
+    nlohmann::json around = nlohmann::json::array();
+    for (std::size_t i = 0; i < standing->around.size(); ++i) {
+      const RankEntry& entry = standing->around[i];
+      around.push_back({{"rank", standing->firstRank + static_cast<std::int64_t>(i)}, {"id", entry.id}, {"score", entry.score}});
+    }
+    nlohmann::json answer = {{"rank", standing->rank}, {"of", standing->of}, {"score", standing->score}, {"around", around}};
+    text = std::make_shared<const std::string>(answer.dump());
+    standingCache_.Store(static_cast<int>(*level), id, text);
   }
   response.SetHeader("Cache-Control", "no-store");
   response.SetContent(*text, "application/json");

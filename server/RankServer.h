@@ -14,6 +14,7 @@
 #include "RankStore.h"
 #include "ReplayVerdict.h"
 #include "RateLimiter.h"
+#include "StandingCache.h"
 #include "StaticFiles.h"
 #include "TicketPolicy.h"
 #include "TopListCache.h"
@@ -48,7 +49,10 @@ class RankServer : public HttpHandler {
   static constexpr const char* QUERY_PATH = "/Rank/Slate042/get_rank_slate042.php";
   static constexpr const char* UPLOADS_PATH = "/Rank/Slate042/uploads";
   static constexpr const char* TICKET_PATH = "/Rank/Slate042/ticket";
+  static constexpr const char* STANDING_PATH = "/Rank/Slate042/standing";
   static constexpr int LIST_SIZE = 100;
+  // Entries a standing shows above and below the player.
+  static constexpr int STANDING_REACH = 5;
 
   RankServer(RankStore& store, RankServerSettings settings);
   ~RankServer() override;
@@ -85,6 +89,9 @@ class RankServer : public HttpHandler {
   void Query(const HttpRequest& request, HttpResponse& response);
   void UploadList(const HttpRequest& request, HttpResponse& response);
   void Ticket(const HttpRequest& request, HttpResponse& response);
+  void StandingQuery(const HttpRequest& request, HttpResponse& response);
+  // A player's best changed: the lists and their standing cached here are dropped.
+  void Changed(const Submission& submission);
   // The install key check of an upload or a ticket request: false when the id has a key and
   // this is not it.
   bool KeyHolds(const std::string& id, const std::string& key);
@@ -100,6 +107,7 @@ class RankServer : public HttpHandler {
   RankServerSettings settings_;
   RateLimiter uploadLimit_;
   TopListCache cache_;
+  StandingCache standingCache_;
   std::optional<StaticFiles> staticFiles_;
   RateLimiter statusLimit_;
   RateLimiter ticketLimit_;

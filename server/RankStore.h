@@ -15,6 +15,16 @@ struct RankEntry {
   std::int64_t score = 0;
 };
 
+// A player's place on a level's board: 1-based rank among `of` players, and the entries
+// around it in place order, the player's own among them.
+struct Standing {
+  std::int64_t rank = 0;
+  std::int64_t of = 0;
+  std::int64_t score = 0;
+  std::int64_t firstRank = 0;  // the rank of around[0]
+  std::vector<RankEntry> around;
+};
+
 // A validated upload.
 struct Submission {
   std::string id;
@@ -100,6 +110,9 @@ class RankStore {
   // The best `count` entries of the level in place order.
   virtual std::vector<RankEntry> TopOf(int level, int count, ListKind kind) = 0;
   std::vector<RankEntry> Top(int level, int count) { return TopOf(level, count, ListKind::Default); }
+  // The player's place in the same order as TopOf, with up to `reach` entries above and below;
+  // none when the player is not on the board. Read as one consistent view of the board.
+  virtual std::optional<Standing> StandingOf(const std::string& id, int level, int reach, ListKind kind) = 0;
 
   // Uploads kept per player; older ones that are no longer pending are dropped.
   static constexpr int KEPT_UPLOADS = 20;

@@ -127,6 +127,16 @@ if best then redis.call('ZADD', KEYS[1], best, id) else redis.call('ZREM', KEYS[
 return 1
 )";
 
+// A player's place: rank, board size, the rank of the first row and the rows around, in one
+// step so they agree. KEYS: list. ARGV: id, reach.
+constexpr const char* STANDING_SCRIPT = R"(
+local rank = redis.call('ZREVRANK', KEYS[1], ARGV[1])
+if not rank then return false end
+local first = math.max(rank - tonumber(ARGV[2]), 0)
+return {rank, redis.call('ZCARD', KEYS[1]), first,
+        redis.call('ZREVRANGE', KEYS[1], first, rank + tonumber(ARGV[2]), 'WITHSCORES')}
+)";
+
 // A replay job done: acknowledged, off the stream, and its proof's bytes off the count once.
 // KEYS: stream, stream bytes. ARGV: group, entry id, proof bytes.
 constexpr const char* FINISH_SCRIPT = R"(
@@ -170,13 +180,14 @@ RedisRankStore::RedisRankStore(RedisAddress address, long long maxWaitingBytes)
       pending_{PENDING_SCRIPT, {}},
       resolve_{RESOLVE_SCRIPT, {}},
       finish_{FINISH_SCRIPT, {}},
-      uploads_{UPLOADS_SCRIPT, {}} {
+      uploads_{UPLOADS_SCRIPT, {}},
+      standing_{STANDING_SCRIPT, {}} {
   // Fails early on a store that is not there or too old for ZADD GT (before 6.2).
   Connection connection = Connect();
   Reply reply = Run(connection.get(), {"ZADD", "orbitleap:rank:probe", "GT", "0", "probe"});
   if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: ZADD GT: " + ErrorText(reply.get()));
   Run(connection.get(), {"DEL", "orbitleap:rank:probe"});
-  for (LuaScript* script : {&record_, &pending_, &resolve_, &finish_, &uploads_}) {
+  for (LuaScript* script : {&record_, &pending_, &resolve_, &finish_, &uploads_, &standing_}) {
     script->sha = LoadScript(connection.get(), script->body);
   }
   GiveBack(std::move(connection));
@@ -507,6 +518,37 @@ std::vector<RankEntry> RedisRankStore::TopOf(int level, int count, ListKind kind
     entries.push_back(RankEntry{std::string(member->str, member->len), score});
   }
   return entries;
+}
+
+std::optional<Standing> RedisRankStore::StandingOf(const std::string& id, int level, int reach, ListKind kind) {
+  Reply reply = RunScript(standing_, {kind == ListKind::VerifiedOnly ? VerifiedKey(level) : ListKey(level)},
+                          {id, std::to_string(reach)}, false);
+  if (reply->type == REDIS_REPLY_NIL) return std::nullopt;
+  if (reply->type != REDIS_REPLY_ARRAY || reply->elements != 4 || reply->element[3]->type != REDIS_REPLY_ARRAY) {
+    throw StoreError("redis: standing: unexpected reply");
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (reply->element[i]->type != REDIS_REPLY_INTEGER) throw StoreError("redis: standing: unexpected reply");
+  }
+  Standing standing;
+  standing.rank = reply->element[0]->integer + 1;
+  standing.of = reply->element[1]->integer;
+  standing.firstRank = reply->element[2]->integer + 1;
+  const redisReply* rows = reply->element[3];
+  for (std::size_t i = 0; i + 1 < rows->elements; i += 2) {
+    const redisReply* member = rows->element[i];
+    const redisReply* packed = rows->element[i + 1];
+    if (member->type != REDIS_REPLY_STRING || packed->type != REDIS_REPLY_STRING) {
+      throw StoreError("redis: standing: unexpected entry");
+    }
+    double number = std::strtod(std::string(packed->str, packed->len).c_str(), nullptr);
+    standing.around.push_back(RankEntry{std::string(member->str, member->len),
+                                        static_cast<std::int64_t>(std::floor(number / static_cast<double>(ARRIVALS)))});
+  }
+  std::size_t own = static_cast<std::size_t>(standing.rank - standing.firstRank);
+  if (own >= standing.around.size()) throw StoreError("redis: standing: the player's row is missing");
+  standing.score = standing.around[own].score;
+  return standing;
 }
 
 std::int64_t RedisRankStore::SubmitNotNeeded(const Submission& s) {

@@ -51,6 +51,8 @@ class RedisRankStore : public RankStore {
   // A worker's job done: acknowledged, off the stream, its bytes off the waiting count.
   void FinishJob(const std::string& entryId, std::size_t proofBytes);
   std::vector<RankEntry> TopOf(int level, int count, ListKind kind) override;
+  // One script: ZREVRANK, ZCARD and ZREVRANGE around the player.
+  std::optional<Standing> StandingOf(const std::string& id, int level, int reach, ListKind kind) override;
   std::int64_t SubmitNotNeeded(const Submission& submission) override;
   std::optional<std::int64_t> VerifiedBest(const std::string& id, int level) override;
   // One key per used ticket, expiring with it.
@@ -119,7 +121,7 @@ class RedisRankStore : public RankStore {
 
   RedisAddress address_;
   long long maxWaitingBytes_;
-  LuaScript record_, pending_, resolve_, finish_, uploads_;
+  LuaScript record_, pending_, resolve_, finish_, uploads_, standing_;
   std::mutex mutex_;
   std::vector<Connection> idle_;
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -37,12 +38,45 @@ void Exec(sqlite3* db, const char* sql) {
   }
 }
 
+
 sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
     Fail(db, std::string("prepare ") + sql);
   }
   return statement;
+}
+
+// Players per score, kept by triggers beside a list table, so a rank is the sum over the
+// higher scores plus the ties that came earlier: a million players cost a few thousand rows
+// read, not a count up to the player's place. A file from before gets its counts once.
+void CountPlayersPerScore(sqlite3* db, const std::string& table) {
+  const std::string counts = table + "_counts";
+  Exec(db, "BEGIN IMMEDIATE");
+  try {
+    sqlite3_stmt* exists = Prepare(db, ("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '" + counts + "'").c_str());
+    bool had = sqlite3_step(exists) == SQLITE_ROW;
+    sqlite3_finalize(exists);
+    const std::string add = "INSERT INTO " + counts + " (level, score, players) VALUES (new.level, new.score, 1)"
+                            " ON CONFLICT (level, score) DO UPDATE SET players = players + 1;";
+    const std::string remove = "UPDATE " + counts + " SET players = players - 1 WHERE level = old.level AND score = old.score;"
+                               "DELETE FROM " + counts + " WHERE level = old.level AND score = old.score AND players <= 0;";
+    Exec(db, ("CREATE TABLE IF NOT EXISTS " + counts + " (level INTEGER NOT NULL, score INTEGER NOT NULL,"
+              " players INTEGER NOT NULL, PRIMARY KEY (level, score)) WITHOUT ROWID;"
+              "CREATE TRIGGER IF NOT EXISTS " + table + "_counted_in AFTER INSERT ON " + table + " BEGIN " + add + " END;"
+              "CREATE TRIGGER IF NOT EXISTS " + table + "_counted_out AFTER DELETE ON " + table + " BEGIN " + remove + " END;"
+              "CREATE TRIGGER IF NOT EXISTS " + table + "_counted_moved AFTER UPDATE OF score, level ON " + table +
+              " WHEN old.score != new.score OR old.level != new.level BEGIN " + remove + add + " END;")
+             .c_str());
+    if (!had) {
+      Exec(db, ("INSERT INTO " + counts + " (level, score, players) SELECT level, score, COUNT(*) FROM " + table +
+                " GROUP BY level, score").c_str());
+    }
+    Exec(db, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 void StepDone(sqlite3* db, sqlite3_stmt* statement, const char* what) {
@@ -91,6 +125,8 @@ SqliteRankStore::SqliteRankStore(const std::filesystem::path& dataDir, SyncMode 
          "CREATE TABLE IF NOT EXISTS used_tickets (nonce TEXT PRIMARY KEY, expires INTEGER NOT NULL) WITHOUT ROWID;"
          "CREATE INDEX IF NOT EXISTS used_tickets_by_expiry ON used_tickets (expires);"
          "CREATE TABLE IF NOT EXISTS player_keys (id TEXT PRIMARY KEY, hash TEXT NOT NULL) WITHOUT ROWID;");
+    CountPlayersPerScore(writer_, "scores");
+    CountPlayersPerScore(writer_, "verified");
     sqlite3_stmt* maxSeq = Prepare(writer_,
                                    "SELECT MAX(COALESCE((SELECT MAX(seq) FROM scores), 0),"
                                    " COALESCE((SELECT MAX(seq) FROM uploads), 0))");
@@ -156,9 +192,7 @@ SqliteRankStore::~SqliteRankStore() {
   checkpointThread_.join();
   sqlite3_close(checkpointer_);
   for (Reader* reader : allReaders_) {
-    for (sqlite3_stmt* statement :
-         {reader->top, reader->topVerified, reader->uploads, reader->pending, reader->verifiedBest, reader->keyOf})
-      sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : reader->All()) sqlite3_finalize(statement);
     sqlite3_close(reader->db);
     delete reader;
   }
@@ -380,6 +414,38 @@ void SqliteRankStore::CommitBatch(std::vector<Pending>& batch) {
   for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done.set_value(results[i]);
 }
 
+namespace {
+
+enum StandingStatement { OWN_ROW, HIGHER, EARLIER_TIES, PLAYERS, ABOVE, BELOW, STANDING_STATEMENTS };
+
+std::string StandingSql(bool verified, int which) {
+  const std::string table = verified ? "verified" : "scores";
+  const std::string counts = table + "_counts";
+  // ?1 level, ?2 the player's score, ?3 its arrival, ?4 how many rows each way. A walk is
+  // two index range scans: the ties on the near side of the player, then the other scores.
+  auto walk = [&](const char* tie, const char* tieOrder, const char* other, const char* otherOrder) {
+    return "SELECT id, score, seq FROM (SELECT id, score, seq FROM " + table + " WHERE level = ?1 AND score = ?2 AND seq " +
+           tie + " ?3 ORDER BY seq " + tieOrder + " LIMIT ?4) UNION ALL SELECT id, score, seq FROM (SELECT id, score, seq FROM " +
+           table + " WHERE level = ?1 AND score " + other + " ?2 ORDER BY score " + otherOrder + " LIMIT ?4)";
+  };
+  switch (which) {
+    case OWN_ROW: return "SELECT score, seq FROM " + table + " WHERE level = ?1 AND id = ?2";
+    case HIGHER: return "SELECT COALESCE(SUM(players), 0) FROM " + counts + " WHERE level = ?1 AND score > ?2";
+    case EARLIER_TIES: return "SELECT COUNT(*) FROM " + table + " WHERE level = ?1 AND score = ?2 AND seq < ?3";
+    case PLAYERS: return "SELECT COALESCE(SUM(players), 0) FROM " + counts + " WHERE level = ?1";
+    case ABOVE: return walk("<", "DESC", ">", "ASC, seq DESC");
+    default: return walk(">", "ASC", "<", "DESC, seq ASC");
+  }
+}
+
+}  // namespace
+
+std::vector<sqlite3_stmt*> SqliteRankStore::Reader::All() const {
+  std::vector<sqlite3_stmt*> all{top, topVerified, uploads, pending, verifiedBest, keyOf, begin, end};
+  for (const auto& list : standing) all.insert(all.end(), std::begin(list), std::end(list));
+  return all;
+}
+
 SqliteRankStore::Reader* SqliteRankStore::TakeReader() {
   {
     std::lock_guard lock(readersMutex_);
@@ -404,10 +470,15 @@ SqliteRankStore::Reader* SqliteRankStore::TakeReader() {
                               " ORDER BY upload");
     reader->verifiedBest = Prepare(reader->db, "SELECT score FROM verified WHERE level = ?1 AND id = ?2");
     reader->keyOf = Prepare(reader->db, "SELECT hash FROM player_keys WHERE id = ?1");
+    for (int kind = 0; kind < 2; ++kind) {
+      for (int which = 0; which < STANDING_STATEMENTS; ++which) {
+        reader->standing[kind][which] = Prepare(reader->db, StandingSql(kind == 1, which).c_str());
+      }
+    }
+    reader->begin = Prepare(reader->db, "BEGIN");
+    reader->end = Prepare(reader->db, "COMMIT");
   } catch (...) {
-    for (sqlite3_stmt* statement :
-         {reader->top, reader->topVerified, reader->uploads, reader->pending, reader->verifiedBest, reader->keyOf})
-      sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : reader->All()) sqlite3_finalize(statement);
     sqlite3_close(reader->db);
     throw;
   }
@@ -465,6 +536,78 @@ std::vector<RankEntry> SqliteRankStore::TopOf(int level, int count, ListKind kin
       [&](sqlite3_stmt* statement) { entries.push_back(RankEntry{Text(statement, 0), sqlite3_column_int64(statement, 1)}); },
       "top list");
   return entries;
+}
+
+std::optional<Standing> SqliteRankStore::StandingOf(const std::string& id, int level, int reach, ListKind kind) {
+  struct Row {
+    RankEntry entry;
+    long long seq = 0;
+  };
+  Reader* reader = TakeReader();
+  sqlite3_stmt* const* statements = reader->standing[kind == ListKind::VerifiedOnly ? 1 : 0];
+  std::string error;
+  std::optional<Standing> standing;
+  // Runs one statement bound to the player's row; false on an error.
+  auto run = [&](sqlite3_stmt* statement, std::int64_t score, long long seq, auto&& row) {
+    sqlite3_bind_int(statement, 1, level);
+    if (statement == statements[OWN_ROW]) {
+      sqlite3_bind_text(statement, 2, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+    } else if (statement != statements[PLAYERS]) {
+      sqlite3_bind_int64(statement, 2, score);
+      sqlite3_bind_int64(statement, 3, seq);
+      sqlite3_bind_int(statement, 4, reach);
+    }
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) row(statement);
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(reader->db);
+    sqlite3_clear_bindings(statement);
+    sqlite3_reset(statement);
+    return error.empty();
+  };
+  if (sqlite3_step(reader->begin) != SQLITE_DONE) error = sqlite3_errmsg(reader->db);
+  sqlite3_reset(reader->begin);
+  std::int64_t score = 0;
+  long long seq = 0;
+  bool found = false;
+  if (error.empty() && run(statements[OWN_ROW], 0, 0, [&](sqlite3_stmt* st) {
+        found = true;
+        score = sqlite3_column_int64(st, 0);
+        seq = sqlite3_column_int64(st, 1);
+      }) && found) {
+    Standing s;
+    s.score = score;
+    std::int64_t higher = 0, earlier = 0;
+    std::vector<Row> above, below;
+    auto rows = [](std::vector<Row>& into) {
+      return [&into](sqlite3_stmt* st) {
+        into.push_back(Row{RankEntry{Text(st, 0), sqlite3_column_int64(st, 1)}, sqlite3_column_int64(st, 2)});
+      };
+    };
+    if (run(statements[HIGHER], score, seq, [&](sqlite3_stmt* st) { higher = sqlite3_column_int64(st, 0); }) &&
+        run(statements[EARLIER_TIES], score, seq, [&](sqlite3_stmt* st) { earlier = sqlite3_column_int64(st, 0); }) &&
+        run(statements[PLAYERS], score, seq, [&](sqlite3_stmt* st) { s.of = sqlite3_column_int64(st, 0); }) &&
+        run(statements[ABOVE], score, seq, rows(above)) && run(statements[BELOW], score, seq, rows(below))) {
+      // Each walk gave up to `reach` ties and up to `reach` others: the nearest `reach` in place order.
+      auto placeOrder = [](const Row& a, const Row& b) {
+        return a.entry.score != b.entry.score ? a.entry.score > b.entry.score : a.seq < b.seq;
+      };
+      std::sort(above.begin(), above.end(), placeOrder);
+      std::sort(below.begin(), below.end(), placeOrder);
+      if (above.size() > static_cast<std::size_t>(reach)) above.erase(above.begin(), above.end() - reach);
+      if (below.size() > static_cast<std::size_t>(reach)) below.resize(static_cast<std::size_t>(reach));
+      s.rank = higher + earlier + 1;
+      s.firstRank = s.rank - static_cast<std::int64_t>(above.size());
+      for (Row& row : above) s.around.push_back(std::move(row.entry));
+      s.around.push_back(RankEntry{id, score});
+      for (Row& row : below) s.around.push_back(std::move(row.entry));
+      standing = std::move(s);
+    }
+  }
+  sqlite3_step(reader->end);
+  sqlite3_reset(reader->end);
+  GiveBackReader(reader);
+  if (!error.empty()) throw StoreError("sqlite: standing: " + error);
+  return standing;
 }
 
 std::vector<UploadRecord> SqliteRankStore::Uploads(const std::string& id) {

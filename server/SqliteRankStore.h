@@ -43,6 +43,9 @@ class SqliteRankStore : public RankStore {
   std::vector<ReplayJob> PendingJobs() override;
   std::vector<UploadRecord> Uploads(const std::string& id) override;
   std::vector<RankEntry> TopOf(int level, int count, ListKind kind) override;
+  // One read transaction: the player's row, the counts per higher score, the earlier ties and
+  // two index walks out from the player's place.
+  std::optional<Standing> StandingOf(const std::string& id, int level, int reach, ListKind kind) override;
   std::int64_t SubmitNotNeeded(const Submission& submission) override;
   std::optional<std::int64_t> VerifiedBest(const std::string& id, int level) override;
   bool UseTicket(const std::string& nonce, std::int64_t expires) override;
@@ -66,6 +69,11 @@ class SqliteRankStore : public RankStore {
     sqlite3_stmt* pending = nullptr;
     sqlite3_stmt* verifiedBest = nullptr;
     sqlite3_stmt* keyOf = nullptr;
+    // Per list (default, verified): see StandingStatement.
+    sqlite3_stmt* standing[2][6] = {};
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* end = nullptr;
+    std::vector<sqlite3_stmt*> All() const;
   };
 
   void WriterLoop();
