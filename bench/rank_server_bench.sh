@@ -7,7 +7,9 @@
 # Then uploads with a proof (a real bot game's record) on SQLite, verification off beside on
 # (a replay worker per core): uploads answered per second, and the replays per second that
 # settle them; last, what each hostile proof costs a worker (time and peak RSS).
-# Usage: bench/rank_server_bench.sh [CLIENTS] [SECONDS]   (default 16 clients, 3 s a run)
+# With BASELINE=COMMIT the server of that commit (built from a git worktree in
+# build-baseline/) takes the same runs in the same run, each right after the current one.
+# Usage: [BASELINE=COMMIT] bench/rank_server_bench.sh [CLIENTS] [SECONDS]   (default 16 clients, 3 s a run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 clients=${1:-16}
@@ -17,6 +19,11 @@ levels=10
 export CC=clang CXX=clang++
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBIT_TESTS=OFF -DORBIT_BENCH=ON >/dev/null
 cmake --build build -j6 --target orbitleap-server rank_load redis_store_load orbitleap forge_upload >/dev/null
+server_bin=build/orbitleap-server
+old_bin=""
+if [ -n "${BASELINE:-}" ]; then
+  old_bin=$(bench/build_baseline_server.sh "$BASELINE")
+fi
 for tool in redis-server redis-benchmark redis-cli; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/install-deps)" >&2; exit 1; }
 done
@@ -53,7 +60,7 @@ done
 start_server() {  # name args... ; prints the port
   local name=$1
   shift
-  build/orbitleap-server --listen 127.0.0.1:0 --rate-limit off --threads "$clients" "$@" \
+  "$server_bin" --listen 127.0.0.1:0 --rate-limit off --threads "$clients" "$@" \
     >"$work/$name.out" 2>"$work/$name.err" &
   echo "$!" >>"$work/server-pids"
   for _ in $(seq 100); do
@@ -79,14 +86,21 @@ run() {  # store port name args...
 
 sqlite_port=$(start_server sqlite --data "$work/sqlite")
 redis_store_port=$(start_server redis --db "redis://127.0.0.1:$redis_port/0")
-for store in sqlite redis; do
-  port_var=${store}_port
-  [ "$store" = redis ] && port_var=redis_store_port
-  port=${!port_var}
-  run "$store" "$port" fresh-uploads --fill
-  run "$store" "$port" uploads --seconds "$seconds" --uploads 100
-  run "$store" "$port" queries --seconds "$seconds" --uploads 0
-  run "$store" "$port" mix-10%-up --seconds "$seconds" --uploads 10
+stores="sqlite redis"
+if [ -n "$old_bin" ]; then
+  server_bin=$old_bin
+  sqlite_old_port=$(start_server sqlite-old --data "$work/sqlite-old")
+  redis_old_port=$(start_server redis-old --db "redis://127.0.0.1:$redis_port/1")
+  server_bin=build/orbitleap-server
+  stores="sqlite sqlite-old redis redis-old"
+fi
+declare -A store_port=([sqlite]=$sqlite_port [redis]=$redis_store_port [sqlite-old]=${sqlite_old_port:-} [redis-old]=${redis_old_port:-})
+for runs in "fresh-uploads --fill" "uploads --seconds $seconds --uploads 100" "queries --seconds $seconds --uploads 0" \
+            "mix-10%-up --seconds $seconds --uploads 10"; do
+  for store in $stores; do
+    # shellcheck disable=SC2086
+    run "$store" "${store_port[$store]}" $runs
+  done
 done
 # The Redis store driven directly by as many threads, without HTTP: what the store itself
 # carries, beside what reaches it through the server.
@@ -97,9 +111,9 @@ zadd=$(redis-benchmark -h 127.0.0.1 -p "$redis_port" -c "$clients" -n 300000 -t 
 zadd_rate=$(echo "$zadd" | sed -n 's/ZADD: \([0-9.]*\) requests per second.*/\1/p')
 
 echo "rank server load, $clients clients, loopback, $(nproc) cores"
-printf '%-7s %-14s %11s %10s %10s %8s %8s\n' store run requests/s uploads/s queries/s p50_ms p99_ms
+printf '%-10s %-14s %11s %10s %10s %8s %8s\n' store run requests/s uploads/s queries/s p50_ms p99_ms
 while read -r store name _ rps _ ups _ qps _ p50 _ p99 _ errors _ _; do
-  printf '%-7s %-14s %11s %10s %10s %8.2f %8.2f' "$store" "$name" "$rps" "$ups" "$qps" \
+  printf '%-10s %-14s %11s %10s %10s %8.2f %8.2f' "$store" "$name" "$rps" "$ups" "$qps" \
     "$(awk -v v="$p50" 'BEGIN { print v / 1000 }')" "$(awk -v v="$p99" 'BEGIN { print v / 1000 }')"
   [ "$errors" != 0 ] && printf '  (%s errors)' "$errors"
   printf '\n'
@@ -116,6 +130,12 @@ check() {  # label value target
 check "SQLite uploads/s (upload-only run)" "$(value sqlite uploads 6)" 5000
 check "SQLite queries/s (query-only run)" "$(value sqlite queries 8)" 20000
 check "Redis store uploads/s vs half of ZADD/s" "$(value redis uploads 6)" "$(awk -v v="$zadd_rate" 'BEGIN { print v / 2 }')"
+if [ -n "$old_bin" ]; then
+  check "SQLite uploads/s vs the $BASELINE server" "$(value sqlite uploads 6)" "$(value sqlite-old uploads 6)"
+  check "SQLite queries/s vs the $BASELINE server" "$(value sqlite queries 8)" "$(value sqlite-old queries 8)"
+  check "Redis uploads/s vs the $BASELINE server" "$(value redis uploads 6)" "$(value redis-old uploads 6)"
+  check "Redis queries/s vs the $BASELINE server" "$(value redis queries 8)" "$(value redis-old queries 8)"
+fi
 check "Redis store alone uploads/s vs half of ZADD/s" "${store_alone_rate:-0}" "$(awk -v v="$zadd_rate" 'BEGIN { print v / 2 }')"
 
 # ---- uploads with proofs: verification off beside on -----------------------------------

@@ -25,7 +25,7 @@ namespace orbit::server {
 struct RankServerSettings {
   double uploadsPerSecond = 10;  // per client address; 0 = no limit
   std::chrono::milliseconds cacheTime{1000};
-  int threads = 16;  // handler threads (the transport's own loops are set apart)
+  int threads = 16;  // the transport's event loops, which run the handlers
   std::optional<std::filesystem::path> staticDir;
   // Uploads with a proof are replayed (by the local pool, or by workers on the Redis
   // stream); off: a proof is ignored and the upload kept as unverified.

@@ -1,8 +1,6 @@
 #include "ServerOptions.h"
 
-#include <algorithm>
 #include <charconv>
-#include <thread>
 
 namespace orbit::server {
 
@@ -70,9 +68,8 @@ std::string ServerUsage() {
          "  --rate-limit N/s     uploads per second per client address, or off (default 10/s)\n"
          "  --cache-ms N         how long a served rank list is reused; a change that enters\n"
          "                       the list drops it at once (default 1000, 0 = off)\n"
-         "  --threads N          request handler threads (default 16)\n"
-         "  --io-threads N       event loops reading and writing connections (default: cores,\n"
-         "                       at most 4)\n"
+         "  --threads N          event loops, each reading, handling and answering its\n"
+         "                       connections' requests (default 16)\n"
          "  --max-connections N  open connections in all; past it a new one is closed at once\n"
          "                       (default 20000)\n"
          "  --max-connections-per-address N  open connections from one client address\n"
@@ -109,7 +106,6 @@ std::string ServerUsage() {
 
 ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
   ServerOptions options;
-  options.http.ioThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
@@ -124,7 +120,7 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
                       arg == "--rate-limit" || arg == "--cache-ms" || arg == "--threads" || arg == "--static" ||
                       arg == "--replay-workers" || arg == "--replay-timeout-ms" || arg == "--replay-cpu-s" ||
                       arg == "--replay-memory-mb" || arg == "--claim-idle-ms" || arg == "--assets" ||
-                      arg == "--io-threads" || arg == "--max-connections" || arg == "--max-connections-per-address" ||
+                      arg == "--max-connections" || arg == "--max-connections-per-address" ||
                       arg == "--max-header-bytes" || arg == "--max-headers" || arg == "--request-timeout-ms" ||
                       arg == "--idle-timeout-ms" || arg == "--max-requests-per-connection" || arg == "--trust-proxy" ||
                       arg == "--key-file" || arg == "--ticket-life-s" || arg == "--ticket-slack-s" ||
@@ -181,8 +177,6 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
     } else if (arg == "--assets") {
       options.sandbox.assetsDir = value;
       ok = !value.empty();
-    } else if (arg == "--io-threads") {
-      ok = SetNumber(value, 1, 256, options.http.ioThreads);
     } else if (arg == "--max-connections") {
       ok = SetNumber(value, 1, 10000000, options.http.maxConnections);
     } else if (arg == "--max-connections-per-address") {

@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     workers = std::make_unique<WorkerProcesses>(options.replayWorkers, RedisWorkerArgs(options, url));
   }
 
-  options.http.handlerThreads = options.settings.threads;
+  options.http.loops = options.settings.threads;
   HttpServer http(*server, options.http);
   int port = http.Bind(options.host, options.port);
   if (port < 0) {

@@ -14,7 +14,8 @@ class HttpHandler {
   virtual ~HttpHandler() = default;
   // The largest body read for this method and decoded path; a longer one is refused with 413.
   virtual std::size_t BodyLimit(std::string_view method, std::string_view path) const = 0;
-  // The answer to a whole request. Runs on a handler thread and may block (store calls).
+  // The answer to a whole request. Runs on the event loop that read it, on any of them at once;
+  // it may block (store calls), holding that loop's other connections meanwhile.
   virtual HttpResponse Handle(const HttpRequest& request) = 0;
   // One log line for a request the transport refused itself.
   virtual void LogRejected(const HttpRequest& request, const HttpResponse& response) = 0;

@@ -21,8 +21,7 @@ struct HttpLimits {
   std::size_t maxRequestsPerConnection = 10000;
   // Peers whose X-Forwarded-For names the client.
   std::vector<Cidr> trustedProxies;
-  int ioThreads = 4;       // one event loop each
-  int handlerThreads = 16;  // the handlers' pool (store calls block)
+  int loops = 16;  // event loop threads, each running the handlers of what it reads
 };
 
 }  // namespace orbit::server

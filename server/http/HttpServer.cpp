@@ -112,9 +112,8 @@ bool HttpServer::Run() {
     busy.push_back(asio::make_work_guard(*loop));
     threads.emplace_back([&loop] { loop->run(); });
   }
+  // Once joined no handler runs: the store may go.
   for (std::thread& thread : threads) thread.join();
-  // Handlers still running finish (their answers go nowhere): the store outlives none of them.
-  shared_->pool.join();
   return true;
 }
 

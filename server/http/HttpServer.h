@@ -1,8 +1,9 @@
 #pragma once
 
-// The HTTP/1.x transport: event loops over Boost.Asio (one io_context per loop thread), the
-// requests parsed by Boost.Beast under HttpLimits, each whole request handed to the handler
-// on a pool of handler threads. No thread waits on a connection.
+// The HTTP/1.x transport: event loops over Boost.Asio (one io_context per loop thread, each
+// with its own listening socket on the port), requests parsed by Boost.Beast under
+// HttpLimits, each whole request handed to the handler on the loop that read it. No thread
+// waits on a connection.
 #include <atomic>
 #include <memory>
 #include <string>

@@ -1,11 +1,10 @@
 #pragma once
 
 // What the server's event loops and its sessions share: the handler, the limits, the loops,
-// the handler pool, the connection counts and the limit log.
+// the connection counts and the limit log.
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,19 +21,17 @@ struct HttpServer::Shared {
   Shared(HttpHandler& h, HttpLimits l)
       : handler(h),
         limits(std::move(l)),
-        counts(limits.maxConnections, limits.maxConnectionsPerAddress),
-        pool(static_cast<std::size_t>(std::max(1, limits.handlerThreads))) {
-    for (int i = 0; i < std::max(1, limits.ioThreads); ++i) contexts.push_back(std::make_unique<boost::asio::io_context>(1));
+        counts(limits.maxConnections, limits.maxConnectionsPerAddress) {
+    for (int i = 0; i < std::max(1, limits.loops); ++i) contexts.push_back(std::make_unique<boost::asio::io_context>(1));
   }
 
-  // In this order: sessions still queued in a loop or the pool give their slots back to
-  // the counts when those go.
+  // In this order: sessions still queued in a loop give their slots back to the counts
+  // when the loops go.
   HttpHandler& handler;
   const HttpLimits limits;
   ConnectionCounts counts;
   LimitLog limitLog;
   std::vector<std::unique_ptr<boost::asio::io_context>> contexts;
-  boost::asio::thread_pool pool;
   // One listening socket per loop on the same port (SO_REUSEPORT): the kernel spreads new
   // connections, so a burst of them is accepted on every loop at once.
   struct Listener {

@@ -1,6 +1,5 @@
 #include "HttpSession.h"
 
-#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
@@ -205,12 +204,12 @@ void HttpSession::Dispatch() {
     }
     keepAlive = false;
   }
-  asio::post(shared_.pool, [self = shared_from_this(), keepAlive] {
-    HttpResponse response = self->shared_.handler.Handle(self->request_);
-    asio::post(self->stream_.get_executor(), [self, keepAlive, response = std::move(response)]() mutable {
-      self->Send(std::move(response), keepAlive);
-    });
-  });
+  // The handler runs on this loop: a hand-off to another thread cost more than most
+  // handlers take (a cached list), and far more on a busy machine, where every wake-up
+  // waits for a core. A handler that blocks (a store's commit) holds only this loop's
+  // connections for that long.
+  HttpResponse response = shared_.handler.Handle(request_);
+  Send(std::move(response), keepAlive);
 }
 
 void HttpSession::Send(HttpResponse response, bool keepAlive) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // One client connection: reads requests one after another (pipelined ones in order), checks
-// their framing and limits, hands each whole request to the handler pool and writes the answer.
+// their framing and limits, runs the handler on each whole request and writes the answer.
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
