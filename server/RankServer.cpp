@@ -81,13 +81,13 @@ RankServer::RankServer(RankStore& store, RankServerSettings settings)
       tickets_(TicketSeal(TicketKeyOf(settings_)), settings_.tickets) {
   if (settings_.staticDir) staticFiles_.emplace(*settings_.staticDir);
   routes_ = {
-      {UPLOAD_PATH, false, "POST", &RankServer::Upload, MAX_UPLOAD_BODY},
-      {QUERY_PATH, false, "GET", &RankServer::Query, 0},
-      {UPLOADS_PATH, false, "GET", &RankServer::UploadList, 0},
-      {TICKET_PATH, false, "POST", &RankServer::Ticket, RankLimits::MAX_BODY},
-      {STANDING_PATH, false, "GET", &RankServer::StandingQuery, 0},
+      {UPLOAD_PATH, false, "POST", &RankServer::Upload, MAX_UPLOAD_BODY, true},
+      {QUERY_PATH, false, "GET", &RankServer::Query, 0, false},
+      {UPLOADS_PATH, false, "GET", &RankServer::UploadList, 0, true},
+      {TICKET_PATH, false, "POST", &RankServer::Ticket, RankLimits::MAX_BODY, true},
+      {STANDING_PATH, false, "GET", &RankServer::StandingQuery, 0, true},
   };
-  if (staticFiles_) routes_.push_back({StaticFiles::PREFIX, true, "GET", &RankServer::Static, 0});
+  if (staticFiles_) routes_.push_back({StaticFiles::PREFIX, true, "GET", &RankServer::Static, 0, true});
 }
 
 RankServer::~RankServer() = default;
@@ -119,6 +119,11 @@ std::size_t RankServer::BodyLimit(std::string_view method, std::string_view path
   // Any request may carry a small body (read and dropped where the route takes none), so a
   // wrong method or path is answered with its own status.
   return std::max(route && route->method == asked ? route->maxBody : 0, RankLimits::MAX_BODY);
+}
+
+bool RankServer::Blocks(std::string_view method, std::string_view path) const {
+  const Route* route = Find(method, path, nullptr);
+  return route && route->blocks;
 }
 
 HttpResponse RankServer::Handle(const HttpRequest& request) {

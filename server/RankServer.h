@@ -25,7 +25,7 @@ namespace orbit::server {
 struct RankServerSettings {
   double uploadsPerSecond = 10;  // per client address; 0 = no limit
   std::chrono::milliseconds cacheTime{1000};
-  int threads = 16;  // the transport's event loops, which run the handlers
+  int threads = 16;  // handler threads (HttpLimits::handlerThreads)
   std::optional<std::filesystem::path> staticDir;
   // Uploads with a proof are replayed (by the local pool, or by workers on the Redis
   // stream); off: a proof is ignored and the upload kept as unverified.
@@ -62,6 +62,8 @@ class RankServer : public HttpHandler {
   // The largest body the request's route reads (by its method and decoded path); a longer
   // stated length is refused unread with 413.
   std::size_t BodyLimit(std::string_view method, std::string_view path) const override;
+  // Uploads and the uploads list call the store each time; a list query mostly hits the cache.
+  bool Blocks(std::string_view method, std::string_view path) const override;
   // One "rejected STATUS METHOD TARGET from ADDR: reason" line; the transport calls it for
   // what it refuses itself (framing, limits).
   void LogRejected(const HttpRequest& request, const HttpResponse& response) override;
@@ -81,6 +83,7 @@ class RankServer : public HttpHandler {
     std::string_view method;  // GET routes answer HEAD too
     Handler handler;
     std::size_t maxBody;
+    bool blocks;  // calls the store on every request
   };
   // The routes matching the request's path; null when none does.
   const Route* Find(std::string_view method, std::string_view path, std::string* allowed) const;

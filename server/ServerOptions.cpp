@@ -68,8 +68,11 @@ std::string ServerUsage() {
          "  --rate-limit N/s     uploads per second per client address, or off (default 10/s)\n"
          "  --cache-ms N         how long a served rank list is reused; a change that enters\n"
          "                       the list drops it at once (default 1000, 0 = off)\n"
-         "  --threads N          event loops, each reading, handling and answering its\n"
-         "                       connections' requests (default 16)\n"
+         "  --threads N          request handler threads (default 16)\n"
+         "  --io-threads N       event loops reading and writing connections (default: as\n"
+         "                       many as --threads); each runs the handlers of what it reads,\n"
+         "                       and with fewer loops than handler threads the handlers that\n"
+         "                       block on the store go to a pool of --threads\n"
          "  --max-connections N  open connections in all; past it a new one is closed at once\n"
          "                       (default 20000)\n"
          "  --max-connections-per-address N  open connections from one client address\n"
@@ -106,6 +109,7 @@ std::string ServerUsage() {
 
 ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
   ServerOptions options;
+  bool loopsGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
@@ -120,7 +124,7 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
                       arg == "--rate-limit" || arg == "--cache-ms" || arg == "--threads" || arg == "--static" ||
                       arg == "--replay-workers" || arg == "--replay-timeout-ms" || arg == "--replay-cpu-s" ||
                       arg == "--replay-memory-mb" || arg == "--claim-idle-ms" || arg == "--assets" ||
-                      arg == "--max-connections" || arg == "--max-connections-per-address" ||
+                      arg == "--io-threads" || arg == "--max-connections" || arg == "--max-connections-per-address" ||
                       arg == "--max-header-bytes" || arg == "--max-headers" || arg == "--request-timeout-ms" ||
                       arg == "--idle-timeout-ms" || arg == "--max-requests-per-connection" || arg == "--trust-proxy" ||
                       arg == "--key-file" || arg == "--ticket-life-s" || arg == "--ticket-slack-s" ||
@@ -177,6 +181,9 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
     } else if (arg == "--assets") {
       options.sandbox.assetsDir = value;
       ok = !value.empty();
+    } else if (arg == "--io-threads") {
+      ok = SetNumber(value, 1, 1024, options.http.loops);
+      loopsGiven = true;
     } else if (arg == "--max-connections") {
       ok = SetNumber(value, 1, 10000000, options.http.maxConnections);
     } else if (arg == "--max-connections-per-address") {
@@ -222,6 +229,8 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
     options.redis->replicas = options.replicaWait->first;
     options.redis->replicaWaitMs = options.replicaWait->second;
   }
+  options.http.handlerThreads = options.settings.threads;
+  if (!loopsGiven) options.http.loops = options.settings.threads;
   return {options, {}};
 }
 

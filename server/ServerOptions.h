@@ -24,7 +24,7 @@ struct ServerOptions {
   std::filesystem::path dataDir = "rank-data";
   SyncMode sync = SyncMode::Normal;
   RankServerSettings settings;
-  // The transport's limits (its loops come from settings.threads).
+  // The transport's limits and threads (handler threads are settings.threads).
   HttpLimits http;
   // The ticket key's file; unset: ticket.key in dataDir.
   std::optional<std::filesystem::path> keyFile;

@@ -153,7 +153,6 @@ int main(int argc, char** argv) {
     workers = std::make_unique<WorkerProcesses>(options.replayWorkers, RedisWorkerArgs(options, url));
   }
 
-  options.http.loops = options.settings.threads;
   HttpServer http(*server, options.http);
   int port = http.Bind(options.host, options.port);
   if (port < 0) {

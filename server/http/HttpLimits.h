@@ -22,6 +22,9 @@ struct HttpLimits {
   // Peers whose X-Forwarded-For names the client.
   std::vector<Cidr> trustedProxies;
   int loops = 16;  // event loop threads, each running the handlers of what it reads
+  // More handler threads than loops: handlers that block (HttpHandler::Blocks) go to a pool
+  // of this many, so a few loops (pinned to a few cores) still wait on many store calls.
+  int handlerThreads = 16;
 };
 
 }  // namespace orbit::server

@@ -112,8 +112,10 @@ bool HttpServer::Run() {
     busy.push_back(asio::make_work_guard(*loop));
     threads.emplace_back([&loop] { loop->run(); });
   }
-  // Once joined no handler runs: the store may go.
   for (std::thread& thread : threads) thread.join();
+  // Handlers still running in the pool finish (their answers go nowhere); then none runs and
+  // the store may go.
+  if (shared_->pool) shared_->pool->join();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,16 +23,19 @@ struct HttpServer::Shared {
       : handler(h),
         limits(std::move(l)),
         counts(limits.maxConnections, limits.maxConnectionsPerAddress) {
+    if (limits.handlerThreads > limits.loops) pool.emplace(static_cast<std::size_t>(limits.handlerThreads));
     for (int i = 0; i < std::max(1, limits.loops); ++i) contexts.push_back(std::make_unique<boost::asio::io_context>(1));
   }
 
-  // In this order: sessions still queued in a loop give their slots back to the counts
-  // when the loops go.
+  // In this order: sessions still queued in a loop or the pool give their slots back to
+  // the counts when those go.
   HttpHandler& handler;
   const HttpLimits limits;
   ConnectionCounts counts;
   LimitLog limitLog;
   std::vector<std::unique_ptr<boost::asio::io_context>> contexts;
+  // Only with more handler threads than loops.
+  std::optional<boost::asio::thread_pool> pool;
   // One listening socket per loop on the same port (SO_REUSEPORT): the kernel spreads new
   // connections, so a burst of them is accepted on every loop at once.
   struct Listener {

@@ -1,5 +1,6 @@
 #include "HttpSession.h"
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
@@ -204,12 +205,19 @@ void HttpSession::Dispatch() {
     }
     keepAlive = false;
   }
-  // The handler runs on this loop: a hand-off to another thread cost more than most
+  // The handler runs on this loop: a hand-off to another thread costs more than most
   // handlers take (a cached list), and far more on a busy machine, where every wake-up
-  // waits for a core. A handler that blocks (a store's commit) holds only this loop's
-  // connections for that long.
-  HttpResponse response = shared_.handler.Handle(request_);
-  Send(std::move(response), keepAlive);
+  // waits for a core. Only handlers that block go to the pool, when there is one.
+  if (!shared_.pool || !shared_.handler.Blocks(request_.method, request_.path)) {
+    HttpResponse response = shared_.handler.Handle(request_);
+    return Send(std::move(response), keepAlive);
+  }
+  asio::post(*shared_.pool, [self = shared_from_this(), keepAlive] {
+    HttpResponse response = self->shared_.handler.Handle(self->request_);
+    asio::post(self->stream_.get_executor(), [self, keepAlive, response = std::move(response)]() mutable {
+      self->Send(std::move(response), keepAlive);
+    });
+  });
 }
 
 void HttpSession::Send(HttpResponse response, bool keepAlive) {

@@ -32,7 +32,7 @@ TEST(ServerOptions, ReadsTheConnectionLimits) {
   auto parsed = ParseServerOptions({"--max-connections", "500", "--max-connections-per-address", "8",
                                     "--max-header-bytes", "4096", "--max-headers", "20", "--request-timeout-ms",
                                     "1500", "--idle-timeout-ms", "700", "--max-requests-per-connection", "3",
-                                    "--trust-proxy", "10.0.0.0/8,::1"});
+                                    "--threads", "8", "--io-threads", "2", "--trust-proxy", "10.0.0.0/8,::1"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const HttpLimits& http = parsed.options->http;
   EXPECT_EQ(http.maxConnections, 500u);
@@ -42,6 +42,8 @@ TEST(ServerOptions, ReadsTheConnectionLimits) {
   EXPECT_EQ(http.requestTimeout.count(), 1500);
   EXPECT_EQ(http.idleTimeout.count(), 700);
   EXPECT_EQ(http.maxRequestsPerConnection, 3u);
+  EXPECT_EQ(http.loops, 2);
+  EXPECT_EQ(http.handlerThreads, 8);
   ASSERT_EQ(http.trustedProxies.size(), 2u);
   EXPECT_TRUE(http.trustedProxies[0].Contains("10.9.8.7"));
 
@@ -52,9 +54,10 @@ TEST(ServerOptions, ReadsTheConnectionLimits) {
   EXPECT_EQ(defaults.requestTimeout.count(), 10000);
   EXPECT_EQ(defaults.idleTimeout.count(), 5000);
   EXPECT_TRUE(defaults.trustedProxies.empty());
+  EXPECT_EQ(defaults.loops, defaults.handlerThreads);  // no pool: every handler on its loop
   for (std::vector<std::string> bad :
        {std::vector<std::string>{"--max-connections", "0"}, {"--max-header-bytes", "100"}, {"--trust-proxy", ""},
-        {"--trust-proxy", "10.0.0.0/40"}, {"--idle-timeout-ms", "x"}, {"--max-requests-per-connection", "0"}}) {
+        {"--trust-proxy", "10.0.0.0/40"}, {"--idle-timeout-ms", "x"}, {"--io-threads", "0"}}) {
     EXPECT_FALSE(ParseServerOptions(bad).options) << bad[0] << " " << bad[1];
   }
 }
