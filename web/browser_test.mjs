@@ -229,7 +229,7 @@ step('the rank server down: the game plays its games, each failed request said o
   assert.ok(report.games >= 1, JSON.stringify(report));
   assert.equal(report.rank, null);
   const engineLines = game.lines.filter((l) => l.includes(`web error http://127.0.0.1:${port}/`));
-  const gameLines = game.lines.filter((l) => /^WARN: rank: (query|upload) failed/.test(l));
+  const gameLines = game.lines.filter((l) => /^WARN: rank: ((query|upload) failed|no ticket)/.test(l));
   assert.ok(engineLines.length >= 2, engineLines.join('\n'));  // the first query and an upload at least
   assert.equal(gameLines.length, engineLines.length, [...engineLines, ...gameLines].join('\n'));
   // Nothing of the games is lost with the server: stored, and there on the next visit.
