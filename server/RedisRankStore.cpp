@@ -14,13 +14,21 @@ namespace {
 constexpr timeval TIMEOUT{2, 0};
 // Finding the primary (each sentinel, then the server named) is bounded apart: a partitioned
 // store must become a 503 quickly, not after every sentinel's full timeout.
-constexpr timeval CONNECT_TIMEOUT{0, 500000};
+constexpr timeval CONNECT_TIMEOUT{0, 250000};
+constexpr std::string_view TIMED_OUT = "timed out";
 
 using Reply = RedisRankStore::Reply;
 
 std::string ContextError(redisContext* context) {
-  return context && context->err ? context->errstr : "connection lost";
+  if (!context || !context->err) return "connection lost";
+  // A read past the timeout: the server may be there but unreachable (a partition).
+  if (context->err == REDIS_ERR_IO && std::string_view(context->errstr).find("temporarily unavailable") != std::string_view::npos)
+    return std::string(TIMED_OUT);
+  return context->errstr;
 }
+
+// A command that timed out is not sent again: whatever cut it off would hold the retry as long.
+bool TimedOut(const StoreError& error) { return std::string_view(error.what()).find(TIMED_OUT) != std::string_view::npos; }
 
 // Runs one command. A lost connection throws; the caller's connection is then dropped with the
 // unwinding, so the pool only ever holds working ones.
@@ -253,10 +261,10 @@ RedisRankStore::Reply RedisRankStore::Call(const std::vector<std::string>& comma
     Reply reply;
     try {
       reply = Run(connection.get(), command);
-    } catch (const StoreError&) {
+    } catch (const StoreError& error) {
       // A connection that waited in the pool may have outlived its Redis (a restart): the
       // command never reached a server, so it goes once more on a fresh one.
-      if (!pooled || attempt > 0) throw;
+      if (!pooled || attempt > 0 || TimedOut(error)) throw;
       continue;
     }
     if (IsError(reply.get(), "READONLY")) {
@@ -435,7 +443,7 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch, bool mayRetry) {
     writer_.reset();
     // The kept connection may have outlived its Redis (a restart): nothing was answered yet,
     // so the batch goes once more on a fresh one.
-    if ((reused || readOnly) && answered == 0 && mayRetry) return SendBatch(batch, false);
+    if ((reused || readOnly) && answered == 0 && mayRetry && !TimedOut(failure)) return SendBatch(batch, false);
     auto error = std::current_exception();
     for (std::size_t i = answered; i < batch.size(); ++i) batch[i].changed.set_exception(error);
   }
