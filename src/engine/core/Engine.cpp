@@ -152,6 +152,7 @@ void Engine::WakeComponent(Component* c) {
   if (!c->awoken_) {
     c->awoken_ = true;
     live_.push_back(c);
+    frameListsDirty_ = true;
     startQueue_.push_back(c);
     HierarchyChanged();  // the start queue has one more to go through
     SafeCall(c, "Awake", [c] { c->Awake(); });
@@ -339,6 +340,7 @@ void Engine::FlushDestroyed() {
       CancelAllInvokes(c);
     }
     std::erase_if(live_, [](Component* c) { return c->destroyed_; });
+    frameListsDirty_ = true;
     std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
     for (auto& o : objects_) {
       if (o->destroyed_) {
@@ -361,6 +363,8 @@ void Engine::DestroyAll() {
   FlushDestroyed();
   objects_.clear();
   live_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
   startQueue_.clear();
   invokes_.clear();
   delayedDestroys_.clear();
@@ -388,6 +392,20 @@ void Engine::DoSceneLoad() {
   for (auto& o : objects_)
     if (!o->transform().parent_) roots.push_back(o.get());
   for (GameObject* r : roots) Wake(r);
+}
+
+// The awoken components that still may have a frame step, in wake order. Only a started
+// component takes a step, and none starts between the rebuild and its loop, so the lists
+// give the same calls as going through every awoken component.
+void Engine::RefreshFrameLists() {
+  if (!frameListsDirty_) return;
+  frameListsDirty_ = false;
+  updaters_.clear();
+  lateUpdaters_.clear();
+  for (Component* c : live_) {
+    if (!c->noUpdate_) updaters_.push_back(c);
+    if (!c->noLateUpdate_) lateUpdaters_.push_back(c);
+  }
 }
 
 void Engine::RunStarts() {
@@ -446,10 +464,12 @@ void Engine::Frame(float unscaledDt) {
   }
   if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;  // drop the backlog of a long stall
   // 5. frame steps
-  for (size_t i = 0; i < live_.size(); ++i) {
-    Component* c = live_[i];
+  RefreshFrameLists();
+  for (size_t i = 0; i < updaters_.size(); ++i) {
+    Component* c = updaters_[i];
     if (c->noUpdate_ || !c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
     SafeCall(c, "Update", [c] { c->Update(); });
+    if (c->noUpdate_) frameListsDirty_ = true;
   }
   // 6. routines, delayed calls, tweens
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeRoutines();
@@ -457,10 +477,12 @@ void Engine::Frame(float unscaledDt) {
   RunInvokes();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterRoutines(Time::deltaTime());
   // 7. late frame steps
-  for (size_t i = 0; i < live_.size(); ++i) {
-    Component* c = live_[i];
+  RefreshFrameLists();
+  for (size_t i = 0; i < lateUpdaters_.size(); ++i) {
+    Component* c = lateUpdaters_[i];
     if (c->noLateUpdate_ || !c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
     SafeCall(c, "LateUpdate", [c] { c->LateUpdate(); });
+    if (c->noLateUpdate_) frameListsDirty_ = true;
   }
   // 8. render
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();

@@ -174,12 +174,16 @@ class Engine {
   void MarkDestroyed(GameObject* obj);
   void DoSceneLoad();
   void RunStarts();
+  void RefreshFrameLists();
   void RunInvokes();
   void FlushDestroyed();
   void DestroyAll();
 
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<Component*> live_;      // awoken components, in wake order
+  std::vector<Component*> updaters_;  // those of live_ whose class has an Update, and LateUpdate
+  std::vector<Component*> lateUpdaters_;
+  bool frameListsDirty_ = true;
   std::vector<Component*> startQueue_;
   std::vector<PendingInvoke> invokes_;
   std::vector<DelayedDestroy> delayedDestroys_;
