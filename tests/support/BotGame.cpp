@@ -1,4 +1,4 @@
-#include "replay/BotGame.h"
+#include "support/BotGame.h"
 
 #include <random>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The bot's first game of a seed, played headless on hand-like frame times (14 to 20 ms) and
-// recorded: a real record for tools, tests and benchmarks that need one.
+// recorded: a real record for the tests that need one (test support, not in the game).
 #include <cstdint>
 #include <string>
 

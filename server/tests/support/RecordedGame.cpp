@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "replay/BotGame.h"
+#include "support/BotGame.h"
 #include "replay/GameRecordCodec.h"
 
 namespace orbit::server::testing {
