@@ -416,7 +416,7 @@ void SqliteRankStore::CommitBatch(std::vector<Pending>& batch) {
 
 namespace {
 
-enum StandingStatement { OWN_ROW, HIGHER, EARLIER_TIES, PLAYERS, ABOVE, BELOW, STANDING_STATEMENTS };
+enum StandingStatement { OWN_ROW, HIGHER_AND_ALL, EARLIER_TIES, ABOVE, BELOW, STANDING_STATEMENTS };
 
 std::string StandingSql(bool verified, int which) {
   const std::string table = verified ? "verified" : "scores";
@@ -430,9 +430,11 @@ std::string StandingSql(bool verified, int which) {
   };
   switch (which) {
     case OWN_ROW: return "SELECT score, seq FROM " + table + " WHERE level = ?1 AND id = ?2";
-    case HIGHER: return "SELECT COALESCE(SUM(players), 0) FROM " + counts + " WHERE level = ?1 AND score > ?2";
+    // One pass over the level's counts: the players above the score, and everyone.
+    case HIGHER_AND_ALL:
+      return "SELECT COALESCE(SUM(CASE WHEN score > ?2 THEN players END), 0), COALESCE(SUM(players), 0) FROM " + counts +
+             " WHERE level = ?1";
     case EARLIER_TIES: return "SELECT COUNT(*) FROM " + table + " WHERE level = ?1 AND score = ?2 AND seq < ?3";
-    case PLAYERS: return "SELECT COALESCE(SUM(players), 0) FROM " + counts + " WHERE level = ?1";
     case ABOVE: return walk("<", "DESC", ">", "ASC, seq DESC");
     default: return walk(">", "ASC", "<", "DESC, seq ASC");
   }
@@ -552,7 +554,7 @@ std::optional<Standing> SqliteRankStore::StandingOf(const std::string& id, int l
     sqlite3_bind_int(statement, 1, level);
     if (statement == statements[OWN_ROW]) {
       sqlite3_bind_text(statement, 2, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
-    } else if (statement != statements[PLAYERS]) {
+    } else {
       sqlite3_bind_int64(statement, 2, score);
       sqlite3_bind_int64(statement, 3, seq);
       sqlite3_bind_int(statement, 4, reach);
@@ -583,9 +585,12 @@ std::optional<Standing> SqliteRankStore::StandingOf(const std::string& id, int l
         into.push_back(Row{RankEntry{Text(st, 0), sqlite3_column_int64(st, 1)}, sqlite3_column_int64(st, 2)});
       };
     };
-    if (run(statements[HIGHER], score, seq, [&](sqlite3_stmt* st) { higher = sqlite3_column_int64(st, 0); }) &&
+    if (run(statements[HIGHER_AND_ALL], score, seq,
+            [&](sqlite3_stmt* st) {
+              higher = sqlite3_column_int64(st, 0);
+              s.of = sqlite3_column_int64(st, 1);
+            }) &&
         run(statements[EARLIER_TIES], score, seq, [&](sqlite3_stmt* st) { earlier = sqlite3_column_int64(st, 0); }) &&
-        run(statements[PLAYERS], score, seq, [&](sqlite3_stmt* st) { s.of = sqlite3_column_int64(st, 0); }) &&
         run(statements[ABOVE], score, seq, rows(above)) && run(statements[BELOW], score, seq, rows(below))) {
       // Each walk gave up to `reach` ties and up to `reach` others: the nearest `reach` in place order.
       auto placeOrder = [](const Row& a, const Row& b) {

@@ -70,7 +70,7 @@ class SqliteRankStore : public RankStore {
     sqlite3_stmt* verifiedBest = nullptr;
     sqlite3_stmt* keyOf = nullptr;
     // Per list (default, verified): see StandingStatement.
-    sqlite3_stmt* standing[2][6] = {};
+    sqlite3_stmt* standing[2][5] = {};
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* end = nullptr;
     std::vector<sqlite3_stmt*> All() const;

@@ -23,6 +23,8 @@ struct Settings {
   int levels = 10;
   int players = 100000;
   bool fill = false;  // only upload `players` fresh scores, as fast as possible, then stop
+  // Queries ask for the standing of a random player PREFIX0 .. PREFIX(players-1) instead of the list.
+  std::string standingPrefix;
   // Uploads carry this proof (base64url) and claim its score, on level 1.
   std::string proof;
   long proofScore = 0;
@@ -52,6 +54,7 @@ bool ParseArgs(int argc, char** argv, Settings& settings) {
     else if (arg == "--levels") settings.levels = std::atoi(value);
     else if (arg == "--players") settings.players = std::atoi(value);
     else if (arg == "--proof-score") settings.proofScore = std::atol(value);
+    else if (arg == "--standing") settings.standingPrefix = value;
     else if (arg == "--proof") {
       std::FILE* file = std::fopen(value, "rb");
       if (!file) return false;
@@ -81,7 +84,7 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, settings)) {
     std::fprintf(stderr,
                  "usage: rank_load [--host H] --port P [--clients N] [--seconds S] [--uploads PERCENT] [--levels L]"
-                 " [--players M] [--fill] [--proof FILE --proof-score N]\n");
+                 " [--players M] [--fill] [--proof FILE --proof-score N] [--standing ID_PREFIX]\n");
     return 2;
   }
   std::vector<ClientResult> results(static_cast<std::size_t>(settings.clients));
@@ -122,9 +125,12 @@ int main(int argc, char** argv) {
                    "&level=" + std::to_string(level(random));
           }
         }
-        httplib::Result answer =
-            upload ? client.Post("/Rank/Slate042/slate042.php", body, "application/x-www-form-urlencoded")
-                   : client.Get(("/Rank/Slate042/get_rank_slate042.php??level=" + std::to_string(level(random))).c_str());
+        std::string query = settings.standingPrefix.empty()
+                                ? "/Rank/Slate042/get_rank_slate042.php??level=" + std::to_string(level(random))
+                                : "/Rank/Slate042/standing?level=" + std::to_string(level(random)) +
+                                      "&id=" + settings.standingPrefix + std::to_string(player(random));
+        httplib::Result answer = upload ? client.Post("/Rank/Slate042/slate042.php", body, "application/x-www-form-urlencoded")
+                                        : client.Get(query.c_str());
         auto done = std::chrono::steady_clock::now();
         if (!answer || answer->status != 200) {
           if (result.errors++ == 0) {
