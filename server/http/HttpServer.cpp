@@ -40,9 +40,17 @@ void OnAccepted(HttpServer::Shared& shared, tcp::socket socket) {
   }
   // Headers and body may go out in separate writes: without this Nagle holds the body for an ACK.
   socket.set_option(tcp::no_delay(true), error);
-  auto executor = socket.get_executor();
-  auto session = std::make_shared<HttpSession>(std::move(socket), shared, std::move(peer), proxy, std::move(ticket));
-  asio::post(executor, [session] { session->Start(); });
+  std::size_t loop = 0;
+  for (std::size_t i = 1; i < shared.contexts.size(); ++i) {
+    if (shared.loads[i].load(std::memory_order_relaxed) < shared.loads[loop].load(std::memory_order_relaxed)) loop = i;
+  }
+  asio::io_context& target = *shared.contexts[loop];
+  tcp::socket moved(target);
+  moved.assign(remote.protocol(), socket.release(error), error);
+  if (error) return;
+  auto session = std::make_shared<HttpSession>(std::move(moved), shared, std::move(peer), proxy, std::move(ticket),
+                                               shared.loads[loop]);
+  asio::post(target, [session] { session->Start(); });
 }
 
 void Accept(HttpServer::Shared& shared, HttpServer::Shared::Listener& listener) {

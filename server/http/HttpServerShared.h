@@ -6,6 +6,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,6 +25,7 @@ struct HttpServer::Shared {
         limits(std::move(l)),
         counts(limits.maxConnections, limits.maxConnectionsPerAddress) {
     if (limits.handlerThreads > limits.loops) pool.emplace(static_cast<std::size_t>(limits.handlerThreads));
+    loads = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(std::max(1, limits.loops)));
     for (int i = 0; i < std::max(1, limits.loops); ++i) contexts.push_back(std::make_unique<boost::asio::io_context>(1));
   }
 
@@ -33,6 +35,9 @@ struct HttpServer::Shared {
   const HttpLimits limits;
   ConnectionCounts counts;
   LimitLog limitLog;
+  // Open connections on each loop: a new one goes to the least loaded, whichever listening
+  // socket took it (the kernel's spread is by a hash, uneven for a few busy clients).
+  std::unique_ptr<std::atomic<int>[]> loads;
   std::vector<std::unique_ptr<boost::asio::io_context>> contexts;
   // Only with more handler threads than loops.
   std::optional<boost::asio::thread_pool> pool;

@@ -40,12 +40,15 @@ std::string_view Trimmed(std::string_view text) {
 }  // namespace
 
 HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer::Shared& shared, std::string peer, bool peerIsProxy,
-                         ConnectionCounts::Ticket ticket)
+                         ConnectionCounts::Ticket ticket, std::atomic<int>& load)
     : stream_(std::move(socket)),
       shared_(shared),
       peer_(std::move(peer)),
       peerIsProxy_(peerIsProxy),
-      ticket_(std::move(ticket)) {}
+      ticket_(std::move(ticket)),
+      load_(load) {
+  ++load_;
+}
 
 void HttpSession::Start() { WaitForRequest(); }
 

@@ -8,6 +8,7 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/message.hpp>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +20,10 @@ namespace orbit::server {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
+  // `load` counts the loop's connections; the session holds one of them.
   HttpSession(boost::asio::ip::tcp::socket socket, HttpServer::Shared& shared, std::string peer, bool peerIsProxy,
-              ConnectionCounts::Ticket ticket);
+              ConnectionCounts::Ticket ticket, std::atomic<int>& load);
+  ~HttpSession() { --load_; }
   void Start();
 
  private:
@@ -48,6 +51,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::string peer_;
   bool peerIsProxy_;
   ConnectionCounts::Ticket ticket_;
+  std::atomic<int>& load_;
   boost::beast::flat_buffer buffer_;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
   std::optional<boost::beast::http::response<boost::beast::http::string_body>> response_;
