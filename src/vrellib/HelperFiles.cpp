@@ -10,17 +10,10 @@
 #include "engine/services/WebClient.h"
 #include "engine/services/WebRequest.h"
 #include "vrellib/GameIO.h"
+#include "vrellib/ReleaseOnExit.h"
 
 namespace vrel {
 namespace {
-
-// Releases the request however the routine ends, stopped included.
-struct ReleaseOnExit {
-  std::shared_ptr<engine::WebRequest> request;
-  ~ReleaseOnExit() {
-    if (request) request->Release();
-  }
-};
 
 // `folder` with every link resolved (the part that does not exist yet taken as written)
 // lies in the writable folder, itself resolved. The text of a path can look inside while a

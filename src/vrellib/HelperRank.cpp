@@ -10,17 +10,10 @@
 #include "vrellib/GameData.h"
 #include "vrellib/Helper.h"
 #include "vrellib/RankList.h"
+#include "vrellib/ReleaseOnExit.h"
 
 namespace vrel {
 namespace {
-
-// Cancels the request however the routine ends, stopped with its component included.
-struct ReleaseOnExit {
-  std::shared_ptr<engine::WebRequest> request;
-  ~ReleaseOnExit() {
-    if (request) request->Release();
-  }
-};
 
 // A redirect would carry the player's id, score and proof to wherever it points. A list
 // past its cap is refused anyway, so it is not read on.

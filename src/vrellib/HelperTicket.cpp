@@ -13,6 +13,7 @@
 #include "vrellib/GameData.h"
 #include "vrellib/GameIO.h"
 #include "vrellib/Helper.h"
+#include "vrellib/ReleaseOnExit.h"
 
 namespace vrel {
 namespace {
@@ -21,13 +22,6 @@ constexpr engine::WebRequestDef kTicketRequest{.maxBodyBytes = 4096, .followRedi
 constexpr size_t kMaxTicketText = 256;
 // Set once a server has dealt this install a ticket: it knows the key from then on.
 constexpr const char* kKeySentKey = "rank_key_sent";
-
-struct ReleaseOnExit {
-  std::shared_ptr<engine::WebRequest> request;
-  ~ReleaseOnExit() {
-    if (request) request->Release();
-  }
-};
 
 }  // namespace
 

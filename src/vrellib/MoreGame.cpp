@@ -29,20 +29,13 @@
 #include "vrellib/GameIO.h"
 #include "vrellib/Helper.h"
 #include "vrellib/Utilities.h"
+#include "vrellib/ReleaseOnExit.h"
 
 namespace vrel {
 namespace {
 
 constexpr const char* kLoadRoutine = "LoadMoreGameImage";
 constexpr const char* kAniRoutine = "MoreGameAni";
-
-// Releases the request however the routine ends, stopped included.
-struct ReleaseOnExit {
-  std::shared_ptr<engine::WebRequest> request;
-  ~ReleaseOnExit() {
-    if (request) request->Release();
-  }
-};
 
 std::string Cached(const std::string& url) { return GameIO::GetWritePath() + "/" + url; }
 
