@@ -6,6 +6,7 @@ load:   threads of keep-alive clients that upload fresh proof-less scores and as
 check:  asks the sentinels for the primary and reads every written-down upload back from it:
         an upload is lost when the stored score is below the one acknowledged.
 probe:  how long until one front-end answers a given status (a partition's 503, a heal's 200).
+proofs: a recorded game uploaded under fresh ids on tickets of their own; how many end verified.
 """
 import argparse
 import http.client
@@ -190,6 +191,63 @@ def run_probe(args):
     return 1
 
 
+def post(host, port, path, body):
+    conn = http.client.HTTPConnection(host, int(port), timeout=10)
+    conn.request("POST", path, body, {"Content-Type": "application/x-www-form-urlencoded"})
+    answer = conn.getresponse()
+    text = answer.read().decode(errors="replace")
+    conn.close()
+    return answer.status, text
+
+
+def run_proofs(args):
+    """Uploads the recorded game under `count` fresh ids, each on a ticket of its own, then waits
+    (bounded) until every one is settled: how many were verified."""
+    import subprocess
+    host, port = args.target.split(":")
+    ids, answers = [], {}
+    lock = threading.Lock()
+
+    def one(i):
+        player = f"{args.seed}{i:04d}"
+        status, text = post(host, port, "/Rank/Slate042/ticket", f"id={player}&level=1")
+        ticket = json.loads(text).get("ticket", "") if status == 200 else ""
+        line = subprocess.run([args.forge, "--server", f"http://{args.target}", "--id", player, "--record", args.record,
+                               "--score", str(args.score), "--ticket", ticket], capture_output=True, text=True,
+                              timeout=30).stdout.strip()
+        kind = " ".join(line.split(" ")[:2])
+        with lock:
+            answers[kind] = answers.get(kind, 0) + 1
+            if line.startswith("200 pending"):
+                ids.append(player)
+
+    # Eight at a time, so the jobs pile up faster than two workers take them.
+    for start in range(0, args.count, 8):
+        batch = [threading.Thread(target=one, args=(i,)) for i in range(start, min(start + 8, args.count))]
+        for t in batch:
+            t.start()
+        for t in batch:
+            t.join()
+    deadline = time.monotonic() + args.within
+    settled = {}
+    while ids and time.monotonic() < deadline:
+        for player in list(ids):
+            conn = http.client.HTTPConnection(host, int(port), timeout=5)
+            try:
+                conn.request("GET", f"/Rank/Slate042/uploads?id={player}")
+                answer = conn.getresponse()
+                rows = json.loads(answer.read()) if answer.status == 200 else []
+            except (OSError, ValueError, http.client.HTTPException):
+                rows = []
+            conn.close()
+            if rows and rows[0]["status"] != "pending":
+                settled[rows[0]["status"]] = settled.get(rows[0]["status"], 0) + 1
+                ids.remove(player)
+        time.sleep(0.2)
+    print(json.dumps({"answers": answers, "settled": settled, "still_pending": len(ids)}))
+    return 0 if not ids and set(settled) == {"verified"} else 2
+
+
 def main():
     parser = argparse.ArgumentParser()
     sub = parser.add_subparsers(dest="command", required=True)
@@ -208,6 +266,14 @@ def main():
     probe.add_argument("--target", required=True)
     probe.add_argument("--status", type=int, required=True)
     probe.add_argument("--within", type=float, default=10)
+    proofs = sub.add_parser("proofs")
+    proofs.add_argument("--target", required=True)
+    proofs.add_argument("--record", required=True)
+    proofs.add_argument("--score", type=int, required=True)
+    proofs.add_argument("--forge", required=True)
+    proofs.add_argument("--count", type=int, default=30)
+    proofs.add_argument("--seed", type=int, default=9)
+    proofs.add_argument("--within", type=float, default=90)
     args = parser.parse_args()
     if args.command == "load":
         args.seconds = min(args.seconds, 600)  # every run is bounded
@@ -215,6 +281,8 @@ def main():
         return 0
     if args.command == "check":
         return run_check(args)
+    if args.command == "proofs":
+        return run_proofs(args)
     return run_probe(args)
 
 
