@@ -3,6 +3,8 @@
 # each .a by path: -lSDL2_mixer and friends would make emcc fetch its own ports.
 set(ORBIT_WEB_SYSROOT "" CACHE PATH "build-web/sysroot made by scripts/build-web")
 set(ORBIT_WEB_FONTS "" CACHE PATH "the packed fonts made by web/pack-fonts.py")
+# The assets as the browser gets them (web/quantise-art.sh: the same files, PNGs quantised).
+set(ORBIT_WEB_ASSETS "${CMAKE_SOURCE_DIR}/assets" CACHE PATH "the assets packed into orbitleap.data")
 if(NOT EXISTS "${ORBIT_WEB_SYSROOT}/lib/libSDL2.a")
   message(FATAL_ERROR "no sysroot at '${ORBIT_WEB_SYSROOT}': run scripts/build-web")
 endif()
@@ -51,10 +53,10 @@ function(orbit_web_page target)
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json
     # SHELL: keeps CMake from merging the repeated option names.
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${ORBIT_WEB_ASSETS}@/assets"
     "SHELL:--preload-file ${ORBIT_WEB_FONTS}@/fonts")
   # The packed files are inputs of the link like the objects are.
-  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${ORBIT_WEB_FONTS}/*)
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${ORBIT_WEB_ASSETS}/* ${ORBIT_WEB_FONTS}/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/library-funcs.json ${packed})
 endfunction()

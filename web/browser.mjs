@@ -1,7 +1,7 @@
 // Shared by the browser test and the figures script: Debian's chromium driven by
 // playwright-core, the build served on 127.0.0.1, the game's console collected.
 import { execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -33,8 +33,20 @@ export function findChromium() {
   return '';
 }
 
+// The site's files by their plain names: orbitleap.wasm -> orbitleap.<hash>.wasm.
+export function siteFiles() {
+  const names = existsSync(SITE) ? readdirSync(SITE) : [];
+  const byPlain = {};
+  for (const n of names) {
+    const m = /^(orbitleap)\.[0-9a-f]{10}(\.(js|wasm|data))$/.exec(n);
+    byPlain[m ? m[1] + m[2] : n] = n;
+  }
+  return byPlain;
+}
+
 export function webBuildPresent() {
-  return ['index.html', 'orbitleap.js', 'orbitleap.wasm', 'orbitleap.data'].every((f) => existsSync(join(SITE, f)))
+  const files = siteFiles();
+  return ['index.html', 'sw.js', 'manifest.webmanifest', 'orbitleap.js', 'orbitleap.wasm', 'orbitleap.data'].every((f) => files[f])
     && existsSync(join(BUILD_WEB, 'npm', 'node_modules', 'playwright-core'));
 }
 

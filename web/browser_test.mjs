@@ -3,15 +3,17 @@
 // Exits 77 (skipped) only when turned off with ORBIT_WEB=0; a missing web build fails.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-
-import { existsSync } from 'node:fs';
+import {
+  cpSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync,
+} from 'node:fs';
+import { request as httpRequest } from 'node:http';
 import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { basename, join } from 'node:path';
 
 import {
-  BUILD_WEB, CHECKS, colourShares, imageDifference, openGame, reportOf, startBrowser, waitFirstFrame, waitSaved,
+  BUILD_WEB, CHECKS, ROOT, SITE, colourShares, imageDifference, openGame, reportOf, siteFiles, startBrowser, waitFirstFrame,
+  waitSaved,
   webBuildPresent,
 } from './browser.mjs';
 import { serve } from './serve.mjs';
@@ -249,6 +251,273 @@ step('a private window (no IndexedDB at all): the game plays and says one line',
   const report = reportOf(await game.waitLine(REPORT, 120000));
   assert.equal(report.frames, 1200);
   assert.equal(game.lines.filter((l) => /^storage:/.test(l)).length, 1);
+  await ctx.close();
+});
+
+// --- the phone web app: download, loading bar, install, offline, phone habits ---------------
+
+// Each response of one first visit: what went over the wire and the headers it came with.
+async function firstVisit(ctx, url) {
+  const page = await ctx.newPage();
+  const cdp = await ctx.newCDPSession(page);
+  await cdp.send('Network.enable');
+  const answers = new Map();
+  cdp.on('Network.responseReceived', (e) => {
+    const h = Object.fromEntries(Object.entries(e.response.headers).map(([k, v]) => [k.toLowerCase(), v]));
+    answers.set(e.requestId, { url: e.response.url, headers: h });
+  });
+  const files = new Map();
+  cdp.on('Network.loadingFinished', (e) => {
+    const a = answers.get(e.requestId);
+    if (a) files.set(basename(new URL(a.url).pathname) || 'index.html', { ...a, wire: e.encodedDataLength });
+  });
+  await page.goto(url);
+  await waitFirstFrame(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForTimeout(500);  // the worker's own fetches finish
+  return { page, files };
+}
+
+step('the download: Brotli by Accept-Encoding, hashed names kept a year, a first visit under 2.0 MB', async () => {
+  // A server of its own, which counts every body it sends: the page's and its worker's.
+  const sent = [];
+  const server = await serve(SITE, 0, { sent });
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const ctx = await phone(env.browser);
+  const { page, files } = await firstVisit(ctx, base);
+  const byPlain = siteFiles();
+  for (const plain of ['orbitleap.js', 'orbitleap.wasm', 'orbitleap.data']) {
+    const f = files.get(byPlain[plain]);
+    assert.ok(f, `${plain} not loaded: ${[...files.keys()]}`);
+    assert.equal(f.headers['content-encoding'], 'br', plain);
+    assert.match(f.headers.vary || '', /accept-encoding/i, plain);
+    assert.equal(f.headers['cache-control'], 'public, max-age=31536000, immutable', plain);
+    const raw = statSync(join(SITE, byPlain[plain])).size;
+    assert.ok(f.wire < raw, `${plain}: ${f.wire} over the wire, ${raw} raw`);
+  }
+  assert.equal(files.get('index.html').headers['cache-control'], 'no-cache');
+  assert.match(files.get('index.html').headers.etag || '', /^"[0-9a-f]+"$/);
+  // The worker's install took the big files from the browser's cache, not the wire again.
+  for (const plain of ['orbitleap.wasm', 'orbitleap.data']) {
+    assert.equal(sent.filter((s) => s.path === '/' + byPlain[plain]).length, 1, `${plain} sent twice`);
+  }
+  const wire = sent.reduce((n, s) => n + s.bytes, 0);
+  assert.ok(wire <= 2.0e6, `first visit ${wire} bytes: ${JSON.stringify(sent)}`);
+  // The bar counted every byte of the three files.
+  assert.equal(await page.evaluate(() => window.orbitLoadPercent), 100);
+  await ctx.close();
+  server.closeAllConnections();
+  await new Promise((ok) => server.close(ok));
+  // Without br the gzip copy, without either the file itself.
+  const wasm = byPlain['orbitleap.wasm'];
+  for (const [accept, coding, size] of [
+    ['gzip, deflate', 'gzip', statSync(join(SITE, wasm + '.gz')).size],
+    ['br;q=0, gzip', 'gzip', statSync(join(SITE, wasm + '.gz')).size],
+    ['identity', undefined, statSync(join(SITE, wasm)).size],
+  ]) {
+    const a = await httpGet(env.base + wasm, { 'accept-encoding': accept });
+    assert.deepEqual([a.status, a.headers['content-encoding'], a.body.length], [200, coding, size], accept);
+  }
+  console.log(`  first visit ${wire} bytes of bodies (${sent.length} files, the worker's install too)`);
+});
+
+function httpGet(url, headers = {}) {
+  return new Promise((ok, fail) => {
+    httpRequest(url, { headers }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => ok({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    }).on('error', fail).end();
+  });
+}
+
+step('the quantised art stays within a small pixel difference of the original', async () => {
+  const art = join(BUILD_WEB, 'art');
+  const ctx = await env.browser.newContext();
+  const page = await ctx.newPage();
+  const pngs = execFileSync('find', [art, '-name', '*.png'], { encoding: 'utf8' }).trim().split('\n');
+  let worst = { mean: 0 };
+  for (const file of pngs) {
+    const rel = file.slice(art.length + 1);
+    const a = readFileSync(join(ROOT, 'assets', rel));
+    const b = readFileSync(file);
+    if (a.equals(b)) continue;
+    // Premultiplied, so a colour under full transparency counts for nothing.
+    const d = await page.evaluate(async ([x, y]) => {
+      const pixels = async (b64) => {
+        const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+        const bm = await createImageBitmap(new Blob([bytes], { type: 'image/png' }), { premultiplyAlpha: 'none' });
+        const c = new OffscreenCanvas(bm.width, bm.height).getContext('2d');
+        c.drawImage(bm, 0, 0);
+        return c.getImageData(0, 0, bm.width, bm.height).data;
+      };
+      const p = await pixels(x), q = await pixels(y);
+      if (p.length !== q.length) return { mean: 999 };
+      let sum = 0, n = 0;
+      for (let i = 0; i < p.length; i += 4) {
+        const ap = p[i + 3] / 255, aq = q[i + 3] / 255;
+        for (let k = 0; k < 3; k++) { sum += Math.abs(p[i + k] * ap - q[i + k] * aq); n++; }
+        sum += Math.abs(p[i + 3] - q[i + 3]); n++;
+      }
+      return { mean: sum / n };
+    }, [a.toString('base64'), b.toString('base64')]);
+    if (d.mean > worst.mean) worst = { ...d, rel };
+    assert.ok(d.mean <= 2.0, `${rel}: mean difference ${d.mean.toFixed(2)} of 255`);
+  }
+  await ctx.close();
+  console.log(`  worst ${worst.rel}: mean difference ${worst.mean.toFixed(2)} of 255`);
+});
+
+step('installable: the manifest names the game, its colours, fullscreen portrait and both icons', async () => {
+  const ctx = await phone(env.browser);
+  const page = await ctx.newPage();
+  await page.goto(env.base);
+  const m = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    const manifest = await (await fetch(link.href)).json();
+    const icons = [];
+    for (const icon of manifest.icons) {
+      const img = new Image();
+      img.src = new URL(icon.src, link.href).href;
+      await img.decode();
+      icons.push({ sizes: icon.sizes, type: icon.type, w: img.naturalWidth, h: img.naturalHeight });
+    }
+    return { ...manifest, icons };
+  });
+  assert.deepEqual([m.name, m.short_name, m.display, m.orientation, m.start_url],
+    ['Orbit Leap', 'Orbit Leap', 'fullscreen', 'portrait', './']);
+  assert.match(m.theme_color, /^#[0-9a-f]{6}$/);
+  assert.match(m.background_color, /^#[0-9a-f]{6}$/);
+  assert.deepEqual(m.icons, [
+    { sizes: '192x192', type: 'image/png', w: 192, h: 192 },
+    { sizes: '512x512', type: 'image/png', w: 512, h: 512 },
+  ]);
+  await ctx.close();
+});
+
+step('offline: after one visit the worker controls the page, and with the site down a reload plays', async () => {
+  const server = await serve(SITE);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  let up = true;
+  const stop = async () => {
+    if (!up) return;
+    up = false;
+    server.closeAllConnections();
+    await new Promise((ok) => server.close(ok));
+  };
+  try {
+    const ctx = await scripted(env.browser);
+    const { page } = await firstVisit(ctx, base);
+    await page.reload();
+    await waitFirstFrame(page);
+    assert.equal(await page.evaluate(() => !!navigator.serviceWorker.controller), true, 'no worker after a reload');
+    await stop();
+    const game = await openGame(ctx, base, SEEDED);
+    const report = reportOf(await game.waitLine(REPORT, 300000));
+    assert.equal(report.frames, 3600);
+    assert.ok(report.games >= 1, JSON.stringify(report));
+    assert.equal(report.rank, null);
+    if (process.env.ORBIT_WEB_SHOTS) {
+      const shot = await openGame(ctx, base);
+      await waitFirstFrame(shot.page);
+      await waitMainScene(ctx, shot.page);
+      await shot.page.screenshot({ path: join(process.env.ORBIT_WEB_SHOTS, 'offline-start.png') });
+    }
+    await ctx.close();
+  } finally {
+    await stop();
+  }
+});
+
+step('a new build replaces the cached one on the next visit', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'orbit-web-site-'));
+  let server;
+  try {
+    cpSync(SITE, dir, { recursive: true });
+    // Only the plain files: the server must not send a stale compressed copy of them.
+    for (const f of ['index.html', 'sw.js']) for (const s of ['.br', '.gz']) rmSync(join(dir, f + s), { force: true });
+    server = await serve(dir);
+    const base = `http://127.0.0.1:${server.address().port}/`;
+    const ctx = await phone(env.browser);
+    const page = await ctx.newPage();
+    await page.goto(base);
+    await waitFirstFrame(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const before = await page.evaluate(() => caches.keys());
+    assert.equal(before.length, 1, JSON.stringify(before));
+    // The next build: another index.html, hence another worker with another cache name.
+    writeFileSync(join(dir, 'index.html'), readFileSync(join(dir, 'index.html'), 'utf8').replace('<title>', '<title data-next-build="1">'));
+    writeFileSync(join(dir, 'sw.js'), readFileSync(join(dir, 'sw.js'), 'utf8').replace(/const VERSION = "[^"]*"/, 'const VERSION = "next-build"'));
+    await page.reload();  // still the old build; the browser finds the new worker
+    await waitFirstFrame(page);
+    assert.equal(await page.evaluate(() => !!document.querySelector('title[data-next-build]')), false);
+    const until = Date.now() + 60000;
+    while (!await page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).waiting)) {
+      assert.ok(Date.now() < until, 'the new build\'s worker did not install');
+      await page.waitForTimeout(200);
+    }
+    // The next visit, once the old page is closed: the new build, and only its cache.
+    await page.close();
+    const next = await ctx.newPage();
+    await next.goto(base);
+    await waitFirstFrame(next);
+    assert.equal(await next.evaluate(() => !!document.querySelector('title[data-next-build]')), true, 'still the old build');
+    let keys;
+    while (JSON.stringify(keys = await next.evaluate(() => caches.keys())) !== '["orbitleap-next-build"]') {
+      assert.ok(Date.now() < until, `caches ${JSON.stringify(keys)}`);
+      await next.waitForTimeout(200);
+    }
+    await ctx.close();
+  } finally {
+    if (server) {
+      server.closeAllConnections();
+      await new Promise((ok) => server.close(ok));
+    }
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+step('the loading bar: a failed file says so with a retry, and the retry loads the game', async () => {
+  const ctx = await phone(env.browser);
+  const page = await ctx.newPage();
+  let refused = 0;
+  await page.route(/orbitleap\.[0-9a-f]+\.wasm$/, (route) => {
+    if (refused++ === 0) return route.fulfill({ status: 503, body: 'busy' });
+    return route.continue();
+  });
+  await page.goto(env.base);
+  await page.waitForFunction(() => window.orbitLoadError !== undefined, null, { timeout: 60000 });
+  const error = await page.evaluate(() => ({
+    text: document.querySelector('#loading .error').textContent,
+    retry: getComputedStyle(document.querySelector('#loading button')).display,
+  }));
+  assert.match(error.text, /could not load.*503/);
+  assert.notEqual(error.retry, 'none');
+  if (process.env.ORBIT_WEB_SHOTS) await page.screenshot({ path: join(process.env.ORBIT_WEB_SHOTS, 'loading-error.png') });
+  await page.click('#loading button');
+  await waitFirstFrame(page);
+  assert.equal(refused, 2);
+  await ctx.close();
+});
+
+step('phone habits: the back gesture opens the quit dialog; on its side a phone asks to be turned', async () => {
+  const ctx = await phone(env.browser);
+  const game = await openGame(ctx, env.base);
+  await waitFirstFrame(game.page);
+  await waitMainScene(ctx, game.page);
+  assert.ok(!game.lines.some((l) => /dialog show/.test(l)), 'a dialog before the gesture');
+  await game.page.goBack();
+  await game.waitLine(/dialog show Quit/, 5000);
+  assert.equal(await game.page.evaluate(() => location.href), game.url, 'the gesture left the page');
+  const turned = () => game.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+  assert.equal(await turned(), false);
+  await game.page.setViewportSize({ width: 844, height: 390 });
+  await game.page.waitForTimeout(300);
+  assert.equal(await turned(), true, 'no card on a phone on its side');
+  if (process.env.ORBIT_WEB_SHOTS) await game.page.screenshot({ path: join(process.env.ORBIT_WEB_SHOTS, 'landscape-phone.png') });
+  await game.page.setViewportSize(VIEW);
+  await game.page.waitForTimeout(300);
+  assert.equal(await turned(), false);
   await ctx.close();
 });
 

@@ -1,10 +1,13 @@
-// Serves the browser build on 127.0.0.1 only.
+// Serves the browser build on 127.0.0.1 only, as orbitleap-server --site does: the Brotli or
+// gzip copy beside a file when the browser accepts it, a year's caching for content-hashed
+// names (orbitleap.<10 hex>.wasm) and a revalidation (strong ETag) for the rest.
 //   node web/serve.mjs DIR [PORT] [--rank URL]    PORT 0 (the default) picks a free one
 // Prints "serving http://127.0.0.1:PORT/" once it listens; stops on SIGINT/SIGTERM.
 // --rank passes /Rank/... on to a rank server: the page then asks its own address, which a
 // browser allows without the rank server sending CORS headers.
 import { createServer, request as httpRequest } from 'node:http';
-import { createReadStream, statSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { readFileSync, statSync } from 'node:fs';
 import { extname, resolve, sep } from 'node:path';
 
 const TYPES = {
@@ -14,11 +17,38 @@ const TYPES = {
   '.data': 'application/octet-stream',
   '.png': 'image/png',
   '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
 };
+const HASHED = /\.[0-9a-f]{10}\.[a-z]+$/;
+
+// The encodings a request accepts (q=0 refuses one), e.g. "gzip, deflate, br".
+function accepts(header, coding) {
+  for (const part of (header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    if (name !== coding && name !== '*') continue;
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (!q || Number(q.slice(2)) > 0) return true;
+  }
+  return false;
+}
+
+// The file to send: its Brotli copy, its gzip copy or itself.
+function variant(file, acceptEncoding) {
+  for (const [coding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (!accepts(acceptEncoding, coding)) continue;
+    try {
+      if (statSync(file + suffix).isFile()) return { path: file + suffix, coding };
+    } catch {
+      // no such copy
+    }
+  }
+  return { path: file, coding: '' };
+}
 
 // echo (tests only): POST /echo answers with the body it was sent (at most 64 KiB).
 // rank: a base address such as http://127.0.0.1:8123 that /Rank/... is passed on to.
-export function serve(dir, port = 0, { echo = false, rank = '' } = {}) {
+// sent (tests only): an array that gets { path, bytes, coding } for each file's body sent.
+export function serve(dir, port = 0, { echo = false, rank = '', sent = null } = {}) {
   const root = resolve(dir);
   const server = createServer((req, res) => {
     if (rank && req.url.startsWith('/Rank/')) {
@@ -62,22 +92,30 @@ export function serve(dir, port = 0, { echo = false, rank = '' } = {}) {
       res.writeHead(403).end();
       return;
     }
-    let size;
     try {
-      const st = statSync(file);
-      if (!st.isFile()) throw new Error('not a file');
-      size = st.size;
+      if (!statSync(file).isFile()) throw new Error('not a file');
     } catch {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, {
+    const chosen = variant(file, req.headers['accept-encoding']);
+    const body = readFileSync(chosen.path);
+    const etag = `"${createHash('sha256').update(body).digest('hex').slice(0, 20)}"`;
+    const headers = {
       'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-      'Content-Length': size,
-      'Cache-Control': 'no-cache',
-    });
-    if (req.method === 'HEAD') return res.end();
-    createReadStream(file).pipe(res);
+      'Cache-Control': HASHED.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
+      'Vary': 'Accept-Encoding',
+      'ETag': etag,
+    };
+    if (chosen.coding) headers['Content-Encoding'] = chosen.coding;
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, headers).end();
+      return;
+    }
+    headers['Content-Length'] = body.length;
+    res.writeHead(200, headers);
+    if (sent && req.method !== 'HEAD') sent.push({ path, bytes: body.length, coding: chosen.coding });
+    res.end(req.method === 'HEAD' ? undefined : body);
   });
   return new Promise((ok, fail) => {
     server.once('error', fail);

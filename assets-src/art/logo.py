@@ -9,7 +9,8 @@ import planes
 S = 440
 
 
-def logo():
+def logo_parts():
+    """The logo's defs and body in a 440x440 frame (the app icons reuse them)."""
     cx, cy, r = 190, 260, 120
     leave = -150  # degrees on screen, y down: the orbit's upper left
     px, py = polar(cx, cy, r, leave)
@@ -37,6 +38,11 @@ def logo():
             f'<circle cx="340" cy="92" r="46" fill="#FFB43A" fill-opacity="0.15" stroke="#FFB43A" '
             f'stroke-width="10"/>'
             + trail + plane)
+    return defs, body
+
+
+def logo():
+    defs, body = logo_parts()
     return document(S, S, body, defs)
 
 

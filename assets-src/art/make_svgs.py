@@ -16,6 +16,7 @@ import ads  # noqa: E402
 import backgrounds  # noqa: E402
 import field  # noqa: E402
 import planes  # noqa: E402
+import appicon  # noqa: E402
 import logo  # noqa: E402
 import moregame  # noqa: E402
 import ui  # noqa: E402
@@ -28,7 +29,7 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     lines = []
     seen = set()
-    for module in (planes, field, backgrounds, ui, ads, logo, moregame):
+    for module in (planes, field, backgrounds, ui, ads, logo, moregame, appicon):
         for png, width, height, text in module.sources():
             if png in seen:
                 sys.exit(f"make_svgs: {png} made twice")
