@@ -88,6 +88,12 @@ RankServer::RankServer(RankStore& store, RankServerSettings settings)
       {STANDING_PATH, false, "GET", &RankServer::StandingQuery, 0, true},
   };
   if (staticFiles_) routes_.push_back({StaticFiles::PREFIX, true, "GET", &RankServer::Static, 0, true});
+  // Last: the rank paths and the more-games folder are matched before the site's files,
+  // which are read from disk (off the event loop, like the more-games files).
+  if (settings_.siteDir) {
+    siteFiles_.emplace(*settings_.siteDir);
+    routes_.push_back({"/", true, "GET", &RankServer::Site, 0, true});
+  }
 }
 
 RankServer::~RankServer() = default;
@@ -344,6 +350,11 @@ void RankServer::StandingQuery(const HttpRequest& request, HttpResponse& respons
   }
   response.SetHeader("Cache-Control", "no-store");
   response.SetContent(*text, "application/json");
+}
+
+void RankServer::Site(const HttpRequest& request, HttpResponse& response) {
+  std::string error;
+  if (!siteFiles_->Answer(request, response, error)) Refuse(response, 404, error);
 }
 
 void RankServer::Static(const HttpRequest& request, HttpResponse& response) {

@@ -15,6 +15,7 @@
 #include "ReplayVerdict.h"
 #include "RateLimiter.h"
 #include "StandingCache.h"
+#include "SiteFiles.h"
 #include "StaticFiles.h"
 #include "TicketPolicy.h"
 #include "TopListCache.h"
@@ -27,6 +28,8 @@ struct RankServerSettings {
   std::chrono::milliseconds cacheTime{1000};
   int threads = 16;  // handler threads (HttpLimits::handlerThreads)
   std::optional<std::filesystem::path> staticDir;
+  // The browser build, served at / (what no other route takes).
+  std::optional<std::filesystem::path> siteDir;
   // Uploads with a proof are replayed (by the local pool, or by workers on the Redis
   // stream); off: a proof is ignored and the upload kept as unverified.
   bool replayProofs = true;
@@ -102,6 +105,7 @@ class RankServer : public HttpHandler {
   void Keep(const Submission& submission, const std::string* proofText, const std::string& address,
             HttpResponse& response);
   void Static(const HttpRequest& request, HttpResponse& response);
+  void Site(const HttpRequest& request, HttpResponse& response);
   // A 503 with the store's plain reason; its detail goes to the log.
   void StoreUnavailable(const StoreError& error, HttpResponse& response);
   void LogLine(const std::string& text);
@@ -112,6 +116,7 @@ class RankServer : public HttpHandler {
   TopListCache cache_;
   StandingCache standingCache_;
   std::optional<StaticFiles> staticFiles_;
+  std::optional<SiteFiles> siteFiles_;
   RateLimiter statusLimit_;
   RateLimiter ticketLimit_;
   TicketPolicy tickets_;

@@ -85,6 +85,8 @@ std::string ServerUsage() {
          "  --trust-proxy CIDR[,CIDR]  peers whose X-Forwarded-For names the client (for the\n"
          "                       rate limit and the per-address caps; default none)\n"
          "  --static DIR         also serve DIR/moregame/... under /moregame/\n"
+         "  --site DIR           also serve the browser build in DIR (scripts/build-web's\n"
+         "                       build-web/site) at /, with its Brotli and gzip copies\n"
          "  --verified-only      the rank list serves verified scores only (default: all but\n"
          "                       the rejected)\n"
          "  --replay-workers N   replay worker processes started on this machine (default 2);\n"
@@ -121,7 +123,7 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
       continue;
     }
     bool takesValue = arg == "--listen" || arg == "--db" || arg == "--data" || arg == "--sync" ||
-                      arg == "--rate-limit" || arg == "--cache-ms" || arg == "--threads" || arg == "--static" ||
+                      arg == "--rate-limit" || arg == "--cache-ms" || arg == "--threads" || arg == "--static" || arg == "--site" ||
                       arg == "--replay-workers" || arg == "--replay-timeout-ms" || arg == "--replay-cpu-s" ||
                       arg == "--replay-memory-mb" || arg == "--claim-idle-ms" || arg == "--assets" ||
                       arg == "--io-threads" || arg == "--max-connections" || arg == "--max-connections-per-address" ||
@@ -221,6 +223,9 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
       ok = n && ms && (*n == 0 || *ms > 0);
     } else if (arg == "--static") {
       options.settings.staticDir = value;
+      ok = !value.empty();
+    } else if (arg == "--site") {
+      options.settings.siteDir = value;
       ok = !value.empty();
     }
     if (!ok) return {std::nullopt, "bad value for " + arg + ": " + value};

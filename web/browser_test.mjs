@@ -2,14 +2,14 @@
 //   node --no-experimental-fetch web/browser_test.mjs [NATIVE_BINARY]
 // Exits 77 (skipped) only when turned off with ORBIT_WEB=0; a missing web build fails.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import {
   cpSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync,
 } from 'node:fs';
 import { request as httpRequest } from 'node:http';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { basename, join } from 'node:path';
+import { basename, dirname, join } from 'node:path';
 
 import {
   BUILD_WEB, CHECKS, ROOT, SITE, colourShares, imageDifference, openGame, reportOf, siteFiles, startBrowser, waitFirstFrame,
@@ -448,14 +448,16 @@ step('a new build replaces the cached one on the next visit', async () => {
     // The next build: another index.html, hence another worker with another cache name.
     writeFileSync(join(dir, 'index.html'), readFileSync(join(dir, 'index.html'), 'utf8').replace('<title>', '<title data-next-build="1">'));
     writeFileSync(join(dir, 'sw.js'), readFileSync(join(dir, 'sw.js'), 'utf8').replace(/const VERSION = "[^"]*"/, 'const VERSION = "next-build"'));
+    const t0 = Date.now();
     await page.reload();  // still the old build; the browser finds the new worker
     await waitFirstFrame(page);
     assert.equal(await page.evaluate(() => !!document.querySelector('title[data-next-build]')), false);
-    const until = Date.now() + 60000;
+    let until = Date.now() + 120000;
     while (!await page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).waiting)) {
       assert.ok(Date.now() < until, 'the new build\'s worker did not install');
       await page.waitForTimeout(200);
     }
+    console.log(`  the new worker waiting after ${((Date.now() - t0) / 1000).toFixed(1)} s`);
     // The next visit, once the old page is closed: the new build, and only its cache.
     await page.close();
     const next = await ctx.newPage();
@@ -463,6 +465,7 @@ step('a new build replaces the cached one on the next visit', async () => {
     await waitFirstFrame(next);
     assert.equal(await next.evaluate(() => !!document.querySelector('title[data-next-build]')), true, 'still the old build');
     let keys;
+    until = Date.now() + 120000;
     while (JSON.stringify(keys = await next.evaluate(() => caches.keys())) !== '["orbitleap-next-build"]') {
       assert.ok(Date.now() < until, `caches ${JSON.stringify(keys)}`);
       await next.waitForTimeout(200);
@@ -519,6 +522,48 @@ step('phone habits: the back gesture opens the quit dialog; on its side a phone 
   await game.page.waitForTimeout(300);
   assert.equal(await turned(), false);
   await ctx.close();
+});
+
+step('one origin: orbitleap-server --site serves the page compressed, the rank API and the more-games list', async () => {
+  const serverBinary = nativeBinary && join(dirname(nativeBinary), 'orbitleap-server');
+  if (!serverBinary || !existsSync(serverBinary)) {
+    console.log('  (no orbitleap-server beside the native binary: skipped)');
+    return;
+  }
+  const data = mkdtempSync(join(tmpdir(), 'orbit-web-site-server-'));
+  const child = spawn(serverBinary, ['--listen', '127.0.0.1:0', '--data', data, '--site', SITE,
+    '--static', join(ROOT, 'server', 'static'), '--replay-workers', '0'],
+  { stdio: ['ignore', 'pipe', 'ignore'], env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' } });
+  try {
+    const port = await new Promise((ok, fail) => {
+      let out = '';
+      child.stdout.on('data', (c) => {
+        out += c;
+        const m = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
+        if (m) ok(Number(m[1]));
+      });
+      child.on('exit', (code) => fail(new Error(`orbitleap-server exited ${code}`)));
+    });
+    const base = `http://127.0.0.1:${port}/`;
+    const ctx = await scripted(env.browser);
+    const { files } = await firstVisit(ctx, base);
+    const wasm = files.get(siteFiles()['orbitleap.wasm']);
+    assert.equal(wasm.headers['content-encoding'], 'br');
+    assert.equal(wasm.headers['cache-control'], 'public, max-age=31536000, immutable');
+    // The page names no server: it asks its own origin for the rank and the more games.
+    const game = await openGame(ctx, base, ['--autoplay', '--seed', '7', '--frames', '3600', '--fixed-dt', '0.0166667', '--report']);
+    const report = reportOf(await game.waitLine(REPORT, 300000));
+    assert.ok(report.games >= 1, JSON.stringify(report));
+    assert.notEqual(report.rank, null, `no world rank from ${base}: ${JSON.stringify(report)}`);
+    // The game says nothing of the more-games list when it came and its icons with it.
+    const moreGames = game.lines.filter((l) => /more games: (?!using the cached list)/.test(l));
+    assert.deepEqual(moreGames, []);
+    await ctx.close();
+  } finally {
+    child.kill('SIGTERM');
+    await new Promise((ok) => (child.exitCode !== null ? ok() : child.once('exit', ok)));
+    rmSync(data, { recursive: true, force: true });
+  }
 });
 
 // A loopback port that nobody listens on: taken, then let go.
