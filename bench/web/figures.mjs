@@ -1,10 +1,10 @@
 // Figures of the browser build, side by side with the native build in the same run:
 //   node bench/web/figures.mjs [NATIVE_BINARY]      (default build/orbitleap, Release)
-// - the download: each file of build-web/site, raw and gzipped (level 9)
+// - the download: each file of build-web/site, raw, gzipped (level 9) and as sent (its .br copy)
 // - time to the first frame in headless chromium (fresh profile each load, pixel ratio 2)
 // - frame times over the same seeded 3,600-frame autoplay run: browser against native
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -22,14 +22,18 @@ const fmt = (v, d = 2) => Number(v).toFixed(d);
 
 console.log('download (build-web/site)');
 let raw = 0, packed = 0;
-for (const name of readdirSync(SITE).sort()) {
+let brotli = 0;
+// The build's own Brotli copy where it made one (what the server sends), else the file.
+for (const name of readdirSync(SITE).filter((n) => !/\.(br|gz)$/.test(n)).sort()) {
   const bytes = readFileSync(join(SITE, name));
   const gz = gzipSync(bytes, { level: 9 }).length;
+  const br = existsSync(join(SITE, name + '.br')) ? statSync(join(SITE, name + '.br')).size : bytes.length;
   raw += bytes.length;
   packed += gz;
-  console.log(`  ${name.padEnd(24)} ${String(bytes.length).padStart(9)} B  gzip ${String(gz).padStart(9)} B`);
+  brotli += br;
+  console.log(`  ${name.padEnd(28)} ${String(bytes.length).padStart(9)} B  gzip ${String(gz).padStart(9)} B  sent ${String(br).padStart(9)} B`);
 }
-console.log(`  ${'all'.padEnd(24)} ${String(raw).padStart(9)} B  gzip ${String(packed).padStart(9)} B`);
+console.log(`  ${'all'.padEnd(28)} ${String(raw).padStart(9)} B  gzip ${String(packed).padStart(9)} B  sent ${String(brotli).padStart(9)} B`);
 
 const env = await startBrowser();
 try {
