@@ -94,7 +94,8 @@ export async function openGame(context, base, args = [], { timeoutMs = 120000 } 
     }
   });
   page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
-  const url = base + (args.length ? '?args=' + encodeURIComponent(args.join(' ')) : '');
+  const join = base.includes('?') ? '&' : '?';
+  const url = base + (args.length ? join + 'args=' + encodeURIComponent(args.join(' ')) : '');
   await page.goto(url);
   const waitLine = (re, ms = timeoutMs) => {
     const seen = lines.find((l) => re.test(l));

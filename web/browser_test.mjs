@@ -75,7 +75,8 @@ async function waitMainScene(ctx, page, ms = 30000) {
 
 step('the page loads, the logo then the main scene show in the game colours and fill the window', async () => {
   const ctx = await phone(env.browser);
-  const game = await openGame(ctx, env.base);
+  // The drawing buffer held at 2: this step checks its size, not the frame rate's hold.
+  const game = await openGame(ctx, env.base + '?max-ratio=2');
   const ttff = await waitFirstFrame(game.page);
   assert.ok(ttff > 0);
   await game.page.waitForTimeout(300);
@@ -564,6 +565,25 @@ step('one origin: orbitleap-server --site serves the page compressed, the rank A
     await new Promise((ok) => (child.exitCode !== null ? ok() : child.once('exit', ok)));
     rmSync(data, { recursive: true, force: true });
   }
+});
+
+step('frames too slow at a pixel ratio of 2 lower the drawing buffer\'s ratio by halves', async () => {
+  const ctx = await env.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true });
+  const page = await ctx.newPage();
+  const cdp = await ctx.newCDPSession(page);
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  await page.goto(env.base);
+  await waitFirstFrame(page);
+  assert.equal(await page.evaluate(() => document.getElementById('canvas').width), 780);  // capped at 2
+  // A phone far slower than this machine: every frame late.
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+  await page.waitForFunction(() => document.getElementById('canvas').width < 780, null, { timeout: 60000, polling: 500 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  const width = await page.evaluate(() => document.getElementById('canvas').width);
+  assert.ok([585, 390].includes(width), `canvas ${width} px wide`);
+  assert.ok(lines.some((l) => /^display: pixel ratio 1\.5 /.test(l)), lines.filter((l) => /display/.test(l)).join('\n'));
+  await ctx.close();
 });
 
 // A loopback port that nobody listens on: taken, then let go.

@@ -28,12 +28,14 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 const q = (a, p) => a[Math.min(a.length - 1, Math.floor(p * a.length))];
 
 console.log(`390x844 CSS px, device pixel ratio 3, autoplay bot, ${seconds} s per line (frame gaps in ms)`);
-for (const cap of [1, 2, 3]) {
+// 'auto': the page's own choice (from 2, lowered while frames come slow), timed once it settled.
+for (const cap of [1, 2, 3, 'auto']) {
   const ctx = await browser.newContext(PHONE);
   const page = await ctx.newPage();
-  await page.goto(`${base}?max-ratio=${cap}&args=${encodeURIComponent('--scene Scene --autoplay --seed 7')}`);
+  const fixed = cap === 'auto' ? '' : `max-ratio=${cap}&`;
+  await page.goto(`${base}?${fixed}args=${encodeURIComponent('--scene Scene --autoplay --seed 7')}`);
   await page.waitForFunction(() => window.orbitFirstFrameMs !== undefined, null, { timeout: 120000 });
-  await page.waitForTimeout(3000);  // the field settles in
+  await page.waitForTimeout(cap === 'auto' ? 8000 : 3000);  // the field settles in (and the ratio)
   const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   const gaps = await page.evaluate((ms) => new Promise((done) => {
     const out = [];
@@ -46,7 +48,11 @@ for (const cap of [1, 2, 3]) {
     };
     requestAnimationFrame(frame);
   }), seconds * 1000);
-  if (shots) await page.screenshot({ path: join(shots, `ratio-${cap}.png`) });
+  if (shots) {
+    await page.screenshot({ path: join(shots, `ratio-${cap}.png`) });
+    // The top bar's buttons and score, where a soft edge shows first.
+    await page.screenshot({ path: join(shots, `ratio-${cap}-crop.png`), clip: { x: 0, y: 0, width: 200, height: 120 } });
+  }
   await ctx.close();
   const sorted = [...gaps].sort((a, b) => a - b);
   const fps = gaps.length / (gaps.reduce((a, b) => a + b, 0) / 1000);
