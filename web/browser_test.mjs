@@ -641,8 +641,12 @@ step('web requests on the browser\'s fetch: answered at a later poll, a 404, the
 // the picture must match it, or WebGL refuses the copy and the ring is drawn black.
 const CRASH_FRAME = ['--autoplay', '--seed', '7', '--frames', '630', '--fixed-dt', '0.0166667'];
 step('a crash\'s shock wave looks in the browser as it does natively', async () => {
+  // The same servers on both sides (the page would name its own origin): a game with a rank
+  // server plays its crash otherwise than one with none.
+  const port = await closedPort();
+  const run = [...CRASH_FRAME, '--rank-server', `http://127.0.0.1:${port}/`, '--moregame-server', `http://127.0.0.1:${port}/`];
   const ctx = await scripted(env.browser);
-  const game = await openGame(ctx, env.base, CRASH_FRAME);
+  const game = await openGame(ctx, env.base, run);
   await game.page.waitForFunction(() => window.orbitExitCode !== undefined, null, { timeout: 200000 });
   const web = await game.page.screenshot();
   const refused = game.lines.filter((l) => /glCopyTexSubImage2D|GL_INVALID/.test(l));
@@ -657,7 +661,7 @@ step('a crash\'s shock wave looks in the browser as it does natively', async () 
   const data = mkdtempSync(join(tmpdir(), 'orbit-web-native-'));
   try {
     const file = join(data, 'native.png');
-    execFileSync(nativeBinary, ['--headless', '--data-dir', join(data, 'data'), '--screenshot', file, ...CRASH_FRAME],
+    execFileSync(nativeBinary, ['--headless', '--data-dir', join(data, 'data'), '--screenshot', file, ...run],
       { stdio: 'ignore', env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' } });
     const native = readFileSync(file);
     if (shots) writeFileSync(join(shots, 'shockwave-native.png'), native);
