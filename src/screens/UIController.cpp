@@ -15,8 +15,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextGlyphPreparer.h"
 #include "engine/ui/UiImage.h"
+#include "play/BgController.h"
 #include "play/InputManager.h"
-#include "play/SceneLookup.h"
 #include "play/ScoreManager.h"
 #include "play/SoundManager.h"
 #include "progress/GameData.h"
@@ -160,8 +160,8 @@ void UIController::StartGame() {
 }
 
 void UIController::PlayButtonPressed() {
-  // The background controller comes with the camera work; until it is in, nothing answers.
-  if (engine::Component* bg = SceneLookup::ComponentOfType("BgController")) bg->CallMethod("ResetBgPos");
+  // A scene without the background (the screens' own tests) has no instance.
+  if (BgController* bg = BgController::Instance.Get()) bg->ResetBgPos();
   SetActive(mainScreenUI, false);
   SetActive(hud, true);
   // The score shows under the prompt, as in the first game.

@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "play/PlayFixture.h"
 #include "scenes/MainScene.h"
+#include "screens/UIController.h"
 #include "vrellib/TextureCache.h"
 
 using orbit::BgController;
@@ -111,6 +112,18 @@ TEST_F(BgControllerTest, DisablingStopsTheChangesAndEnablingStartsThemAfresh) {
   EXPECT_EQ(bg->lastChoice(), choice);
   h.RunSeconds(0.2f, kDt);
   EXPECT_GT(Front().color.a, 0);
+}
+
+// The play button puts both pictures back where they start.
+TEST_F(BgControllerTest, ThePlayButtonPutsBothPicturesBack) {
+  h.RunFrames(10, kDt);
+  orbit::UIController* ui = orbit::UIController::Instance();
+  ASSERT_NE(ui, nullptr);
+  Front().transform().SetLocalPosition({1, 2, 0});
+  Back().transform().SetLocalPosition({-1, 3, 0});
+  ui->PlayButtonPressed();
+  EXPECT_EQ(Front().transform().localPosition(), (engine::Vector3{0, 0, 0}));
+  EXPECT_EQ(Back().transform().localPosition(), (engine::Vector3{0, 0, 0}));
 }
 
 }  // namespace
