@@ -9,10 +9,7 @@ namespace orbit::server {
 
 namespace {
 
-struct ReplyDeleter {
-  void operator()(redisReply* reply) const { freeReplyObject(reply); }
-};
-using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
+using Reply = RedisReply;
 
 std::optional<RedisAddress> ParseDirect(std::string_view url) {
   constexpr std::string_view SCHEME = "redis://";
@@ -94,16 +91,7 @@ std::optional<RedisAddress> ParseSentinel(std::string_view url) {
 
 std::string Shown(const std::string& host) { return host.find(':') != std::string::npos ? "[" + host + "]" : host; }
 
-Reply Command(redisContext* context, const std::vector<std::string>& args) {
-  std::vector<const char*> argv;
-  std::vector<std::size_t> lengths;
-  for (const std::string& arg : args) {
-    argv.push_back(arg.data());
-    lengths.push_back(arg.size());
-  }
-  return Reply(static_cast<redisReply*>(
-      redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data())));
-}
+Reply Command(redisContext* context, const std::vector<std::string>& args) { return RedisCommand(context, args); }
 
 redisContext* Open(const std::string& host, int port, timeval timeout, std::string& error) {
   redisContext* context = redisConnectWithTimeout(host.c_str(), port, timeout);
@@ -146,6 +134,19 @@ redisContext* OpenPrimary(const RedisAddress& address, timeval timeout, std::str
 }
 
 }  // namespace
+
+void RedisReplyDeleter::operator()(redisReply* reply) const { freeReplyObject(reply); }
+
+RedisReply RedisCommand(redisContext* context, const std::vector<std::string>& args) {
+  std::vector<const char*> argv;
+  std::vector<std::size_t> lengths;
+  for (const std::string& arg : args) {
+    argv.push_back(arg.data());
+    lengths.push_back(arg.size());
+  }
+  return RedisReply(static_cast<redisReply*>(
+      redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data())));
+}
 
 std::optional<RedisAddress> ParseRedisUrl(std::string_view url) {
   if (url.starts_with("redis://")) return ParseDirect(url);

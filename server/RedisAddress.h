@@ -4,12 +4,14 @@
 
 #include <sys/time.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct redisContext;
+struct redisReply;
 
 namespace orbit::server {
 
@@ -35,6 +37,14 @@ struct RedisAddress {
 std::optional<RedisAddress> ParseRedisUrl(std::string_view url);
 // The same address as a URL again (for the worker processes a server starts).
 std::string RedisUrl(const RedisAddress& address);
+
+struct RedisReplyDeleter {
+  void operator()(redisReply* reply) const;
+};
+using RedisReply = std::unique_ptr<redisReply, RedisReplyDeleter>;
+
+// One command, its arguments binary-safe; null when the connection failed.
+RedisReply RedisCommand(redisContext* context, const std::vector<std::string>& args);
 
 // A connection to the primary, its database selected, or null with the reason in `error`.
 // Through sentinels: each is asked in turn, and the server it names must say it is a primary.

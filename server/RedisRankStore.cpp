@@ -33,17 +33,8 @@ bool TimedOut(const StoreError& error) { return std::string_view(error.what()).f
 // Runs one command. A lost connection throws; the caller's connection is then dropped with the
 // unwinding, so the pool only ever holds working ones.
 Reply Run(redisContext* context, const std::vector<std::string>& args) {
-  std::vector<const char*> argv;
-  std::vector<std::size_t> lengths;
-  for (const std::string& arg : args) {
-    argv.push_back(arg.data());
-    lengths.push_back(arg.size());
-  }
-  Reply reply(static_cast<redisReply*>(
-      redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data())));
-  if (!reply) {
-    throw StoreError("redis: " + ContextError(context));
-  }
+  Reply reply = RedisCommand(context, args);
+  if (!reply) throw StoreError("redis: " + ContextError(context));
   return reply;
 }
 
@@ -52,7 +43,6 @@ std::string ErrorText(const redisReply* reply) { return std::string(reply->str, 
 }  // namespace
 
 void RedisRankStore::ContextDeleter::operator()(redisContext* context) const { redisFree(context); }
-void RedisRankStore::ReplyDeleter::operator()(redisReply* reply) const { freeReplyObject(reply); }
 
 std::string RedisRankStore::ListKey(int level) { return "orbitleap:rank:{" + std::to_string(level) + "}"; }
 

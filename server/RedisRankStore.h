@@ -77,10 +77,7 @@ class RedisRankStore : public RankStore {
   // How long a settled upload's record is kept, seconds.
   static constexpr int SETTLED_TTL = 30 * 24 * 3600;
 
-  struct ReplyDeleter {
-    void operator()(redisReply* reply) const;
-  };
-  using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
+  using Reply = RedisReply;
 
  private:
   struct ContextDeleter {

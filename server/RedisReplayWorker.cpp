@@ -14,25 +14,13 @@ namespace orbit::server {
 
 namespace {
 
-struct ReplyDeleter {
-  void operator()(redisReply* reply) const { freeReplyObject(reply); }
-};
-using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
+using Reply = RedisReply;
 struct ContextDeleter {
   void operator()(redisContext* context) const { redisFree(context); }
 };
 using Connection = std::unique_ptr<redisContext, ContextDeleter>;
 
-Reply Command(redisContext* context, const std::vector<std::string>& args) {
-  std::vector<const char*> argv;
-  std::vector<std::size_t> lengths;
-  for (const std::string& arg : args) {
-    argv.push_back(arg.data());
-    lengths.push_back(arg.size());
-  }
-  return Reply(static_cast<redisReply*>(
-      redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data())));
-}
+Reply Command(redisContext* context, const std::vector<std::string>& args) { return RedisCommand(context, args); }
 
 std::string Text(const redisReply* r) {
   bool text = r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS || r->type == REDIS_REPLY_ERROR);
