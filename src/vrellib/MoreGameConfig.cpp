@@ -29,7 +29,7 @@ void MoreGameConfig::Dump() const {
 std::optional<MoreGameConfig> MoreGameConfig::FromText(std::string_view text) {
   std::vector<std::string> warnings;
   std::optional<MoreGameConfig> config = FromText(text, warnings);
-  for (const std::string& line : warnings) warnings.push_back(line);
+  for (const std::string& line : warnings) engine::LogWarning(line);
   return config;
 }
 

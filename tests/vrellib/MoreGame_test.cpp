@@ -522,4 +522,15 @@ TEST(MoreGameConfig, MapsByFieldNameAndRefusesWhatIsNoList) {
   EXPECT_TRUE(vrel::MoreGameConfig::FromText("{}")->all_parts.empty());
 }
 
+// The one-argument read writes each skipped entry's line to the log once.
+TEST(MoreGameConfig, SkippedEntriesAreLoggedOnceEach) {
+  engine::LogCapture log;
+  const auto config = vrel::MoreGameConfig::FromText(R"({"all_parts": [{"url": "../x.png", "apple_id": "1"}, "x"]})");
+  ASSERT_TRUE(config);
+  EXPECT_TRUE(config->all_parts.empty());
+  EXPECT_EQ(log.Count(), 2) << log.Text();
+  EXPECT_TRUE(log.Contains("entry 0 skipped")) << log.Text();
+  EXPECT_TRUE(log.Contains("entry 1 skipped: not an object")) << log.Text();
+}
+
 }  // namespace
