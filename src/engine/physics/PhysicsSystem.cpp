@@ -42,22 +42,23 @@ void PhysicsSystem::Register(Rigidbody2D* b) {
 void PhysicsSystem::Unregister(Rigidbody2D* b) { std::erase(bodies_, b); }
 
 void PhysicsSystem::SyncTransforms() {
+  // The version compares first: most objects have not moved, and the world's id check costs
+  // more than the compare.
   for (Rigidbody2D* b : bodies_) {
-    if (!world_.IsValid(b->id_)) continue;
     uint32_t v = b->transform().version();
-    if (v == b->syncedVersion_) continue;
+    if (v == b->syncedVersion_ || !world_.IsValid(b->id_)) continue;
     Vector3 p = b->transform().position();
     world_.SetBodyPose(b->id_, {p.x, p.y}, b->transform().eulerAngles().z);
     b->syncedVersion_ = v;
   }
   for (Collider2D* c : colliders_) {
-    if (!world_.IsValid(c->id_)) continue;
     uint32_t v = c->transform().version();
+    int layer = c->gameObject()->layer();
+    if ((v == c->syncedVersion_ && layer == c->syncedLayer_) || !world_.IsValid(c->id_)) continue;
     if (v != c->syncedVersion_) {
       world_.SetColliderTransform(c->id_, Placement(c->transform()));
       c->syncedVersion_ = v;
     }
-    int layer = c->gameObject()->layer();
     if (layer != c->syncedLayer_) {
       world_.SetColliderLayer(c->id_, layer);
       c->syncedLayer_ = layer;
