@@ -253,6 +253,9 @@ void BuildGameOver(engine::Engine& e, GameObject* canvas, UIController* ui) {
   Bind(rank->gameObject()->AddComponent<engine::Button>(), ui, &UIController::OnClickRank);
   rank->gameObject()->SetActive(false);
   ui->curentRankText = rank->Self<engine::Text>();
+  engine::Text* world = Label(e, "worldRankText", block, {0, -190}, {580, 56}, 34, "", kUnlockGold);
+  world->gameObject()->SetActive(false);
+  ui->worldRankText = world->Self<engine::Text>();
   // The unlock notice: large gold on a dark plate over the title, clear of the lines that
   // count up and of the rank line.
   GameObject* unlockPlate = Node(e, "unlock_plate", block, kCentre, {0, 215}, {680, 130});

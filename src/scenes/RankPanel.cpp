@@ -69,6 +69,30 @@ void BuildRow(engine::Engine& e, GameObject* column, int index) {
   Label(e, row, "score", "-", {150, 0}, {280, RankPanel::kRowHeight}, 44, kTextSoft, engine::TextAnchor::MiddleRight);
 }
 
+// The second page's column: the player's place and the rows around it, hidden until asked.
+void BuildAroundColumn(engine::Engine& e, GameObject* window, RankController* controller) {
+  GameObject* column = e.CreateGameObject("around_contain", window);
+  auto* rect = Rect(column, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {kWidth, RankPanel::kRowStep * RankPanel::kAroundRows});
+  for (int i = 0; i < RankPanel::kAroundRows; ++i) BuildRow(e, column, i);
+  controller->around_contain = rect->Self<engine::RectTransform>();
+  column->SetActive(false);
+}
+
+// The page switch at the close bar's right, clear of the title: "Around me" / "Top 100".
+void BuildPageButton(engine::Engine& e, GameObject* bar, RankController* controller) {
+  GameObject* button = e.CreateGameObject("btn_page", bar);
+  Rect(button, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-24, 0}, {200, 76});
+  Fill(button, kCool, true)->sprite = engine::Assets::LoadSprite("ui/button.png");
+  button->AddComponent<engine::Button>()->onClick.AddListener([self = controller->Self<RankController>()] {
+    if (RankController* panel = self.Get()) panel->OnClickPage();
+  });
+  engine::Text* label = Label(e, button, "label", vrel::Helper::Lanugage("我的附近", "Around me"), {0, 0}, {180, 72}, 30,
+                              Color::White(), engine::TextAnchor::MiddleCenter);
+  controller->page_btn = button->Self();
+  controller->page_label = label->Self<engine::Text>();
+  button->SetActive(false);
+}
+
 void BuildTitleBar(engine::Engine& e, GameObject* body) {
   GameObject* bar = e.CreateGameObject("title_bar", body);
   Rect(bar, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, RankPanel::kTitleBarHeight});
@@ -81,7 +105,7 @@ void BuildTitleBar(engine::Engine& e, GameObject* body) {
   Fill(line, kAccent);
 }
 
-void BuildCloseBar(engine::Engine& e, GameObject* body, RankController* controller) {
+GameObject* BuildCloseBar(engine::Engine& e, GameObject* body, RankController* controller) {
   GameObject* bar = e.CreateGameObject("close_bar", body);
   Rect(bar, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, RankPanel::kCloseBarHeight});
   Fill(bar, kPage);
@@ -95,6 +119,7 @@ void BuildCloseBar(engine::Engine& e, GameObject* body, RankController* controll
   GameObject* icon = e.CreateGameObject("icon", close);
   Rect(icon, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 60});
   Fill(icon, Color::White())->sprite = engine::Assets::LoadSprite("ui/close.png");
+  return bar;
 }
 
 }  // namespace
@@ -125,8 +150,10 @@ GameObject* RankPanel::Build(engine::Engine& e, GameObject* parent) {
   scroll->column = columnRect->Self<engine::RectTransform>();
   controller->scroll = scroll->Self<RankScroll>();
 
+  BuildAroundColumn(e, window, controller);
+
   BuildTitleBar(e, body);
-  BuildCloseBar(e, body, controller);
+  BuildPageButton(e, BuildCloseBar(e, body, controller), controller);
   root->SetActive(false);
   return root;
 }

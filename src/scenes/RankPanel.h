@@ -18,6 +18,8 @@ class RankPanel {
   static constexpr const char* kName = "RankScreen";
   // The live rank's 100 means "not in the list", so the list has at most 100 places.
   static constexpr int kRows = 100;
+  // Rows of the "Around me" page: the player's and 5 each side.
+  static constexpr int kAroundRows = 11;
   // Canvas units of the 720x1280 reference.
   static constexpr float kRowStep = 94;
   static constexpr float kRowHeight = 86;

@@ -11,6 +11,8 @@
 #include "engine/ui/UiTweens.h"
 #include "progress/GameData.h"
 #include "screens/RankScroll.h"
+#include "screens/WorldStanding.h"
+#include "vrellib/Helper.h"
 #include "vrellib/RankList.h"
 
 namespace orbit {
@@ -42,7 +44,51 @@ void RankController::OnEnable() {
   }
   if (engine::RectTransform* column = rank_contain.Get()) column->gameObject()->SetActive(false);
   if (RankScroll* s = scroll.Get()) s->Disable();
+  showingAround_ = false;
+  if (engine::RectTransform* around = around_contain.Get()) around->gameObject()->SetActive(false);
+  if (engine::GameObject* page = page_btn.Get()) page->SetActive(WorldStanding::Latest().has_value());
+  if (engine::Text* label = page_label.Get()) label->text = vrel::Helper::Lanugage("我的附近", "Around me");
   UpdateRank();
+}
+
+void RankController::OnClickPage() { ShowPage(!showingAround_); }
+
+void RankController::ShowPage(bool around) {
+  engine::RectTransform* aroundColumn = around_contain.Get();
+  if (around && (!aroundColumn || !WorldStanding::Latest())) return;
+  showingAround_ = around;
+  if (engine::Text* label = page_label.Get())
+    label->text = around ? vrel::Helper::Lanugage("前100名", "Top 100") : vrel::Helper::Lanugage("我的附近", "Around me");
+  if (aroundColumn) aroundColumn->gameObject()->SetActive(around);
+  if (around) FillAround();
+  if (engine::RectTransform* column = rank_contain.Get()) column->gameObject()->SetActive(!around);
+  // The top list's drags would scroll a column nobody sees.
+  if (RankScroll* s = scroll.Get()) {
+    if (around) s->Disable();
+    else s->Enable();
+  }
+}
+
+void RankController::FillAround() {
+  engine::RectTransform* column = around_contain.Get();
+  if (!column || !WorldStanding::Latest()) return;
+  const std::vector<WorldStanding::Row>& around = WorldStanding::Latest()->around;
+  engine::Transform& rows = column->transform();
+  for (int i = 0; i < rows.childCount(); ++i) {
+    engine::Transform& row = *rows.GetChild(i);
+    const bool used = i < static_cast<int>(around.size());
+    row.gameObject()->SetActive(used);
+    if (!used) continue;
+    const WorldStanding::Row& entry = around[static_cast<size_t>(i)];
+    engine::Text* label = TextOf(row, 0);
+    engine::Text* score = TextOf(row, 1);
+    if (label) label->text = "#" + WorldStanding::Grouped(entry.rank);
+    if (score) score->text = std::to_string(entry.score);
+    // The player's row is the one at the player's rank, whatever id this install goes by now.
+    const engine::Color color = entry.rank == WorldStanding::Latest()->rank ? engine::Color::Red() : engine::Color::White();
+    Paint(label, color);
+    Paint(score, color);
+  }
 }
 
 void RankController::OnClickClose() {
@@ -100,6 +146,7 @@ void RankController::UpdateRank() {
 bool RankController::CallMethod(std::string_view method) {
   if (method == "OnClickClose") OnClickClose();
   else if (method == "UpdateRank") UpdateRank();
+  else if (method == "OnClickPage") OnClickPage();
   else return false;
   return true;
 }

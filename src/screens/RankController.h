@@ -5,11 +5,16 @@
 // player's own rows are red. After the slide the column scrolls (RankScroll). Row i of
 // rank_contain is place i + 1: child 0 its label, child 1 its score text. Entries past the
 // last row are not shown; rows past the list keep what the scene gave them.
+// A second page, "Around me", shows the player's standing (the rows around the player's
+// place, the player's row red) in around_contain; its button shows only once the server has
+// told a standing.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
 namespace engine {
+class GameObject;
 class RectTransform;
+class Text;
 }
 
 namespace orbit {
@@ -27,11 +32,22 @@ class RankController : public engine::Component {
 
   engine::Ref<engine::RectTransform> rank_contain;
   engine::Ref<RankScroll> scroll;  // on the column's window; none: the column stays put
+  engine::Ref<engine::RectTransform> around_contain;  // rows like rank_contain's, labels "#N"
+  engine::Ref<engine::GameObject> page_btn;
+  engine::Ref<engine::Text> page_label;
 
   void OnEnable() override;
   void OnClickClose();
   void UpdateRank();
+  // Between the top list and the rows around the player.
+  void OnClickPage();
+  bool ShowingAround() const { return showingAround_; }
   bool CallMethod(std::string_view method) override;
+
+ private:
+  void ShowPage(bool around);
+  void FillAround();
+  bool showingAround_ = false;
 };
 
 }  // namespace orbit

@@ -21,6 +21,7 @@
 #include "play/SoundManager.h"
 #include "progress/GameData.h"
 #include "screens/ShareText.h"
+#include "screens/WorldStanding.h"
 #include "vrellib/GameCenter.h"
 #include "vrellib/GameIO.h"
 #include "vrellib/Helper.h"
@@ -177,6 +178,7 @@ void UIController::PrepareComposedLines(engine::TextGlyphPreparer& preparer) con
   preparer.AlsoFor(currentProgressText, Helper::Lanugage(kProgressZh, kProgressEn) + "%");
   preparer.AlsoFor(bestScoreText, Helper::Lanugage(kBestZh, kBestEn));
   preparer.AlsoFor(curentRankText, Helper::Lanugage(kRankZh, kRankEn));
+  preparer.AlsoFor(worldRankText, WorldStanding::LineGlyphs());
   preparer.AlsoFor(currentScoreText, Helper::Lanugage(kCurrentZh, kCurrentEn));
   preparer.AlsoFor(unlock_info_text, UnlockNotice(true) + UnlockNotice(false));
 }
@@ -226,6 +228,9 @@ void UIController::ShowGameFinishedScreen() {
   Show(bestScoreText, vrel::Helper::Lanugage(kBestZh, kBestEn) + std::to_string(best));
   if (can_show_rank) Show(curentRankText, vrel::Helper::Lanugage(kRankZh, kRankEn) + std::to_string(now_rank));
   SetActive(curentRankText, can_show_rank);
+  // The last game's standing is not this one's: hidden until the server tells the new one.
+  SetActive(worldRankText, false);
+  WorldStanding::Latest().reset();
 
   if (engine::Button* rank = rank_btn.Get()) rank->transform().SetLocalScale({0, 0, 0});
   RefreshRank(CurrentScore());

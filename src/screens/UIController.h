@@ -31,6 +31,8 @@ class TextGlyphPreparer;
 
 namespace orbit {
 
+class WorldStanding;
+
 class UIController : public vrel::Singleton<UIController>, public GameScreens {
   ENGINE_COMPONENT(UIController)
  public:
@@ -53,6 +55,8 @@ class UIController : public vrel::Singleton<UIController>, public GameScreens {
   engine::Ref<engine::Text> currentScoreText;
   engine::Ref<engine::Text> currentProgressText;
   engine::Ref<engine::Text> curentRankText;
+  // "World #... of ..." under the rank line once the server told the player's standing.
+  engine::Ref<engine::Text> worldRankText;
   engine::Ref<engine::Text> unlock_info_text;
   engine::Ref<engine::GameObject> unlock_plate;  // the notice's backing, its parent; may be none
   engine::Ref<engine::GameObject> level;
@@ -132,6 +136,8 @@ class UIController : public vrel::Singleton<UIController>, public GameScreens {
   // The refresh after a game: the score upload, then the query that fills the library's
   // store, then rank_btn grows. Only the latest refresh grows it.
   void RefreshRank(int points);
+  // The server told the player's standing after the refresh: the world line shows it.
+  void OnStanding(const WorldStanding& standing);
 
   void Start() override;
   void Update() override;

@@ -11,6 +11,7 @@
 #include "progress/GameData.h"
 #include "screens/NextGameTicket.h"
 #include "screens/UIController.h"
+#include "screens/WorldStanding.h"
 #include "services/RankAddress.h"
 #include "vrellib/GameData.h"
 #include "vrellib/Helper.h"
@@ -88,6 +89,12 @@ void UIController::RefreshRank(int points) {
     vrel::GameData::rank_info = body;
     if (engine::Button* rank = ui->rank_btn.Get())
       engine::Tweens::Scale(rank->gameObject(), 1.f, kRankButtonGrowSeconds);
+    // Then the player's place among everyone, which a server without the request never gives.
+    if (std::optional<engine::Routine> standing = WorldStanding::Ask([self, refresh](const WorldStanding& s) {
+          UIController* at = self.Get();
+          if (at && refresh == at->rankRefresh_) at->OnStanding(s);
+        }))
+      ui->StartCoroutine(std::move(*standing));
   };
   // The last finished game's record goes with its score, so the server can replay it.
   StartCoroutine(vrel::Helper::UpLoadRank(*upload, RankAddress::kLevel, points, LastGameRecord::Bytes(),
@@ -95,6 +102,14 @@ void UIController::RefreshRank(int points) {
                                             if (UIController* ui = self.Get())
                                               ui->StartCoroutine(vrel::Helper::GetRankInfo(query, RankAddress::kLevel, grow));
                                           }));
+}
+
+void UIController::OnStanding(const WorldStanding& standing) {
+  WorldStanding::Latest() = standing;
+  if (engine::Text* line = worldRankText.Get()) {
+    line->text = standing.Line();
+    line->gameObject()->SetActive(true);
+  }
 }
 
 }  // namespace orbit

@@ -1,5 +1,7 @@
 #include "services/RankAddress.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "vrellib/AppInfo.h"
 
@@ -55,6 +57,14 @@ std::optional<std::string> RankAddress::TicketUrl() {
   std::optional<std::string> base = Base();
   if (!base) return std::nullopt;
   return *base + kTicketPath;
+}
+
+std::optional<std::string> RankAddress::StandingUrl(std::string_view id) {
+  if (id.empty() || !std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || c == '_'; }))
+    return std::nullopt;
+  std::optional<std::string> base = Base();
+  if (!base) return std::nullopt;
+  return *base + kStandingPath + "?level=" + std::to_string(kLevel) + "&id=" + std::string(id);
 }
 
 std::optional<std::string> RankAddress::QueryUrl() {

@@ -14,6 +14,7 @@ class RankAddress {
   // Ends in "?": the query adds "?level=N" after it.
   static constexpr const char* kQueryPath = "Rank/Slate042/get_rank_slate042.php?";
   static constexpr const char* kTicketPath = "Rank/Slate042/ticket";
+  static constexpr const char* kStandingPath = "Rank/Slate042/standing";
   static constexpr int kLevel = 1;
 
   // The base address with a "/" at its end, or none for anything but http(s)://host...
@@ -28,6 +29,9 @@ class RankAddress {
   static std::optional<std::string> UploadUrl();
   static std::optional<std::string> QueryUrl();
   static std::optional<std::string> TicketUrl();
+  // The player's standing on the game's board; none for an id that is not digits and
+  // underscores (it goes into the address as it is).
+  static std::optional<std::string> StandingUrl(std::string_view id);
 
  private:
   static inline std::optional<std::string> override_;

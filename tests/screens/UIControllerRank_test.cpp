@@ -24,6 +24,7 @@
 #include "progress/GameData.h"
 #include "screens/RankController.h"
 #include "screens/ScreensFixture.h"
+#include "screens/WorldStanding.h"
 #include "services/RankAddress.h"
 #include "support/RankServerRun.h"
 #include "support/ScriptedHttpServer.h"
@@ -43,12 +44,14 @@ constexpr const char* kPlayer = "2024_01_02_03_04_05";
 constexpr const char* kQueryTarget = "/Rank/Slate042/get_rank_slate042.php??level=1";
 constexpr const char* kUploadTarget = "/Rank/Slate042/slate042.php";
 constexpr const char* kTicketTarget = "/Rank/Slate042/ticket";
+constexpr const char* kStandingPath = "/Rank/Slate042/standing?";
 
 // The rank requests in order, without the ticket requests the game makes beside them; those
 // must all go to the ticket path with the player's id.
 std::vector<ScriptedHttpServer::Request> RankRequests(const ScriptedHttpServer& server) {
   std::vector<ScriptedHttpServer::Request> out;
   for (const auto& r : server.Requests()) {
+    if (r.target.starts_with(kStandingPath)) continue;  // the standing after a refresh: its own tests
     if (r.target == kTicketTarget) {
       EXPECT_EQ(r.method, "POST");
       EXPECT_NE(r.body.find(std::string("id=") + kPlayer), std::string::npos) << r.body;
@@ -57,6 +60,13 @@ std::vector<ScriptedHttpServer::Request> RankRequests(const ScriptedHttpServer& 
     }
   }
   return out;
+}
+
+// The list queries among the GETs (the standing asked after a refresh left aside).
+size_t RankGets(const ScriptedHttpServer& server) {
+  size_t n = 0;
+  for (const auto& r : server.Requests()) n += r.method == "GET" && !r.target.starts_with(kStandingPath);
+  return n;
 }
 
 void Upload(const RankServerRun& server, const std::string& id, int score) {
@@ -129,7 +139,7 @@ TEST_F(RankTest, QueryAndUploadArriveAsTheServerExpects) {
   Open(server.BaseUrl());
   ASSERT_TRUE(StepUntil([&] { return ui->can_show_rank; }));
   EndGame(37);
-  ASSERT_TRUE(StepUntil([&] { return server.Count("GET") == 2 && RankButtonScale() == 1; }));
+  ASSERT_TRUE(StepUntil([&] { return RankGets(server) == 2 && RankButtonScale() == 1; }));
 
   const auto requests = RankRequests(server);
   ASSERT_EQ(requests.size(), 3u);
@@ -158,6 +168,52 @@ TEST_F(RankTest, TheLastGamesRecordGoesUpAsAProofAfterTheThreeFields) {
   const auto requests = RankRequests(server);
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].body, "id=2024_01_02_03_04_05&score=37&level=1&proof=Afv__g");
+}
+
+// After the refresh the game asks for the player's standing. A server without the request
+// (404), or one whose answer is no standing, changes nothing on the game-over screen; a
+// standing shows the world line and readies the rank panel's second page.
+TEST_F(RankTest, TheStandingAfterTheRefreshShowsOnlyWhenTheServerHasIt) {
+  struct Case {
+    const char* name;
+    Reply standing;
+    const char* line;  // empty: the world line stays hidden
+  };
+  const std::vector<Case> cases{
+      {"old server", Reply{.status = 404, .body = "not found\n"}, ""},
+      {"not a standing", Reply{.body = "[]"}, ""},
+      {"rank past the board", Reply{.body = R"({"rank":9,"of":3,"score":37,"around":[]})"}, ""},
+      {"standing", Reply{.body = R"({"rank":1234,"of":56789,"score":37,"around":[{"rank":1234,"id":"x","score":37}]})"},
+       "World #1,234 of 56,789 · top 3 %"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orbit::WorldStanding::Latest().reset();
+    ScriptedHttpServer server([&](const ScriptedHttpServer::Request& r) {
+      if (r.target.starts_with(kStandingPath)) return c.standing;
+      return Reply{.body = r.method == "GET" ? R"([{"id":"1","score":30}])" : "ok"};
+    });
+    Open(server.BaseUrl());
+    ASSERT_TRUE(StepUntil([&] { return ui->can_show_rank; }));
+    ToGameOver(37);
+    ASSERT_TRUE(StepUntil([&] { return server.Requests().back().target.starts_with(kStandingPath); }));
+    const auto requests = server.Requests();
+    EXPECT_EQ(requests.back().target, std::string(kStandingPath) + "level=1&id=" + kPlayer);
+    StepSeconds(0.5f);
+    EXPECT_EQ(RankRequests(server).size(), 3u) << "the rank requests changed";
+    EXPECT_TRUE(ui->curentRankText->gameObject()->activeSelf());
+    EXPECT_EQ(ui->curentRankText->text, "Rank:1");
+    EXPECT_EQ(ui->worldRankText->gameObject()->activeSelf(), *c.line != 0);
+    EXPECT_EQ(orbit::WorldStanding::Latest().has_value(), *c.line != 0);
+    if (*c.line) EXPECT_EQ(ui->worldRankText->text, c.line);
+    ui->OnClickRank();
+    StepSeconds(0.2f);
+    auto* panel = ui->RankScreen->GetComponent<orbit::RankController>();
+    EXPECT_EQ(panel->page_btn->activeSelf(), *c.line != 0) << "the Around me button";
+    panel->OnClickClose();
+    StepSeconds(0.6f);
+  }
+  orbit::WorldStanding::Latest().reset();
 }
 
 TEST_F(RankTest, RealServerKeepsTheUploadAndTheRefreshFillsBothStores) {
@@ -296,7 +352,7 @@ TEST_F(RankTest, RankButtonGrowsOnlyAfterTheUploadAndTheQuery) {
   Open(server.BaseUrl());
   ASSERT_TRUE(StepUntil([&] { return ui->can_show_rank; }));
   ToGameOver(4);
-  ASSERT_TRUE(StepUntil([&] { return server.Count("GET") == 2; }));
+  ASSERT_TRUE(StepUntil([&] { return RankGets(server) == 2; }));
   StepSeconds(1);
   EXPECT_EQ(RankButtonScale(), 0) << "the button grew before the query answered";
   release.set_value();
@@ -329,7 +385,7 @@ TEST_P(RefreshFailureTest, RankButtonStaysHidden) {
   ASSERT_TRUE(StepUntil([&] { return log.Contains("rank: upload failed") || log.Contains("rank: query"); }));
   StepSeconds(1);
   EXPECT_EQ(RankButtonScale(), 0);
-  EXPECT_EQ(server.Count("GET"), c.gets);
+  EXPECT_EQ(RankGets(server), c.gets);
   EXPECT_FALSE(vrel::GameData::rank_info.has_value());
 }
 
@@ -394,7 +450,7 @@ TEST_P(HostileServerTest, GameRunsOnWithoutRankAndQueriesAgain) {
   ui->PlayButtonPressed();
   const size_t queries = 2 + static_cast<size_t>(c.refreshQueries);
   if (server) {
-    ASSERT_TRUE(StepUntil([&] { return server->Count("GET") == queries; })) << "the second game asked no more";
+    ASSERT_TRUE(StepUntil([&] { return RankGets(*server) == queries; })) << "the second game asked no more";
   }
   if (c.answers)
     ASSERT_TRUE(StepUntil([&] { return Occurrences(log.Text(), "rank: query") == static_cast<int>(queries); }))
