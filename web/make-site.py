@@ -6,8 +6,8 @@
 The three large files get content-hashed names (orbitleap.<hash>.wasm, ...), so a server
 can let browsers keep them for a year; index.html names them, with their sizes for the
 loading bar, and sw.js caches exactly this build under a name of its own. Each text and
-binary file gets a Brotli (.br) and a gzip (.gz) copy beside it for servers that pick by
-Accept-Encoding; a copy no smaller than the file is not kept.
+binary file gets a Brotli (.br) and a gzip (.gz, by zopfli) copy beside it for servers that
+pick by Accept-Encoding; a copy no smaller than the file is not kept.
 """
 
 import hashlib
@@ -38,7 +38,8 @@ def fill(text, mark, value):
 
 def compress(path):
     data = open(path, "rb").read()
-    for suffix, cmd in ((".br", ["brotli", "-q", "11", "-c", path]), (".gz", ["gzip", "-9", "-n", "-c", path])):
+    # zopfli writes gzip a few percent smaller than gzip -9 (for browsers without Brotli).
+    for suffix, cmd in ((".br", ["brotli", "-q", "11", "-c", path]), (".gz", ["zopfli", "-c", path])):
         packed = subprocess.run(cmd, check=True, capture_output=True).stdout
         if len(packed) < len(data):
             with open(path + suffix, "wb") as f:
