@@ -1,6 +1,7 @@
 // The rank server's requests: a form POST of a score and a GET of the rank list.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/services/Services.h"
@@ -26,12 +27,22 @@ engine::WebClient* Web(const std::string& url) {
   return web;
 }
 
-engine::Routine Upload(std::string url, engine::WebForm form, std::function<void()> callback) {
+// `keyed`: the same form with the install key, sent once if the server answers 403 to the
+// form without it. A first ticket request can tie the id to the key on the server before its
+// answer has told the game so; only a server that knows keys answers 403.
+engine::Routine Upload(std::string url, engine::WebForm form, std::function<void()> callback,
+                       std::optional<engine::WebForm> keyed = std::nullopt) {
   engine::WebClient* web = Web(url);
   if (!web) co_return;
   ReleaseOnExit hold{web->PostForm(url, form, {}, kUploadRequest)};
   std::shared_ptr<engine::WebRequest> request = hold.request;
   co_await engine::WaitUntil{[request] { return request->IsDone(); }};
+  if (!request->HasError() && request->Status() == 403 && keyed) {
+    engine::Log("rank: upload refused without the install key, sent again with it");
+    ReleaseOnExit again{web->PostForm(url, *keyed, {}, kUploadRequest)};
+    request = again.request;
+    co_await engine::WaitUntil{[request] { return request->IsDone(); }};
+  }
   if (request->HasError()) {
     engine::LogWarning("rank: upload failed: " + request->Error());
     co_return;
@@ -90,10 +101,14 @@ engine::Routine Helper::UpLoadRank(std::string upload_url, int level, int score,
 engine::Routine Helper::UpLoadRank(std::string upload_url, int level, int score, std::string_view proof,
                                    std::function<void()> callback) {
   engine::Log(" score:" + std::to_string(score) + " level:" + std::to_string(level));
-  engine::WebForm form = ScoreForm(level, score);
-  if (RankServerHasKey()) form.Add("key", GameData::GetInstance()->GetInstallKey());
-  if (!proof.empty()) form.Add("proof", Base64Url(proof));
-  return Upload(std::move(upload_url), std::move(form), std::move(callback));
+  auto formWith = [&](bool key) {
+    engine::WebForm form = ScoreForm(level, score);
+    if (key) form.Add("key", GameData::GetInstance()->GetInstallKey());
+    if (!proof.empty()) form.Add("proof", Base64Url(proof));
+    return form;
+  };
+  if (RankServerHasKey()) return Upload(std::move(upload_url), formWith(true), std::move(callback));
+  return Upload(std::move(upload_url), formWith(false), std::move(callback), formWith(true));
 }
 
 std::string Helper::Base64Url(std::string_view bytes) {

@@ -7,11 +7,13 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "engine/app/Harness.h"
 #include "engine/core/Log.h"
+#include "vrellib/GameData.h"
 #include "vrellib/Helper.h"
 #include "vrellib/RankList.h"
 #include "vrellib/ServiceRun.h"
@@ -146,6 +148,37 @@ TEST_F(RankRequests, AnAnswerPastTheCapEndsTheQueryAtOnce) {
   EXPECT_FALSE(called);
   EXPECT_TRUE(log.Contains("rank: query failed: body over limit " + std::to_string(vrel::RankList::kMaxTextBytes)))
       << log.Text();
+}
+
+// The first ticket request has tied the id to the install key on the server, but its answer
+// has not told the game yet: the upload without the key is refused, and sent once more with
+// it. A server that takes the upload without the key sees it once.
+TEST_F(RankRequests, AnUploadRefusedForItsMissingKeyGoesAgainWithIt) {
+  for (bool holdsKey : {true, false}) {
+    SCOPED_TRACE(holdsKey ? "the server holds the id to a key" : "the server knows no key");
+    std::vector<std::string> bodies;
+    std::mutex mutex;
+    LoopbackServer rank;
+    rank.server.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      bodies.push_back(req.body);
+      res.status = holdsKey && req.body.find("&key=") == std::string::npos ? 403 : 200;
+      res.set_content("ok", "text/plain");
+    });
+    rank.Start();
+    bool called = false;
+    engine::RoutineHandle routine =
+        starter->StartCoroutine(Helper::UpLoadRank(rank.Url("/Rank/up.php"), 1, 5, "proof", [&] { called = true; }));
+    ASSERT_TRUE(RunUntilDone(routine));
+    EXPECT_TRUE(called);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(bodies.size(), holdsKey ? 2u : 1u);
+    EXPECT_EQ(bodies[0].find("&key="), std::string::npos) << bodies[0];
+    if (holdsKey) {
+      const std::string key = "&key=" + vrel::GameData::GetInstance()->GetInstallKey() + "&";
+      EXPECT_NE(bodies[1].find(key), std::string::npos) << bodies[1];
+    }
+  }
 }
 
 }  // namespace
