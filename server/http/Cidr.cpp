@@ -21,6 +21,8 @@ std::optional<ParsedAddress> ParseAddress(std::string_view text) {
   text = Trimmed(text);
   if (text.size() > 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
   if (text.empty() || text.size() >= INET6_ADDRSTRLEN) return std::nullopt;
+  // inet_pton reads up to a NUL: "1.2.3.4\0junk" must not pass as 1.2.3.4.
+  if (text.find_first_not_of("0123456789abcdefABCDEF.:") != std::string_view::npos) return std::nullopt;
   std::string copy(text);
   ParsedAddress parsed;
   unsigned char v4[4];
@@ -37,8 +39,12 @@ std::optional<ParsedAddress> ParseAddress(std::string_view text) {
 }
 
 std::string PlainAddress(std::string_view text) {
-  if (text.starts_with("::ffff:") && text.find('.') != std::string_view::npos) return std::string(text.substr(7));
-  return std::string(text);
+  // Only a truly mapped address: "::ffff:1f:1.2.3.4" parses too, and is no IPv4 one.
+  auto parsed = text.starts_with("::ffff:") ? ParseAddress(text) : std::nullopt;
+  if (!parsed || !parsed->v4) return std::string(text);
+  char out[INET_ADDRSTRLEN];
+  inet_ntop(AF_INET, parsed->bytes.data() + 12, out, sizeof out);
+  return out;
 }
 
 std::optional<Cidr> Cidr::Parse(std::string_view text) {

@@ -49,6 +49,12 @@ TEST(Cidr, TheClientIsTheRightmostHopNotTrusted) {
       {"10.0.0.5", " ::ffff:198.51.100.8 ", "198.51.100.8"},
   };
   for (const Case& c : cases) EXPECT_EQ(ClientAddress(c.peer, c.forwarded, trusted), c.client) << c.forwarded;
+  // The address parser stops at a NUL; what follows one must not ride along as the client.
+  EXPECT_EQ(ClientAddress("10.0.0.5", std::string("198.51.100.7\0junk", 17), trusted), "10.0.0.5");
+  EXPECT_FALSE(ParseAddress(std::string("::ffff:1\0\0" "0.0.2", 13)));
+  // Only a mapped address loses its prefix.
+  EXPECT_EQ(PlainAddress("::ffff:1f:1.169.1.1"), "::ffff:1f:1.169.1.1");
+  EXPECT_EQ(PlainAddress("::ffff:0a00:0001"), "10.0.0.1");
 }
 
 }  // namespace
