@@ -62,6 +62,24 @@ TEST(ServerOptions, ReadsTheConnectionLimits) {
   }
 }
 
+TEST(ServerOptions, ReadsTheTicketSettings) {
+  auto parsed = ParseServerOptions({"--key-file", "/run/keys/ticket.key", "--ticket-life-s", "60", "--ticket-slack-s",
+                                    "0", "--fixed-ticket-seed", "7"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(parsed.options->keyFile, std::filesystem::path("/run/keys/ticket.key"));
+  EXPECT_EQ(parsed.options->settings.tickets.life.count(), 60);
+  EXPECT_EQ(parsed.options->settings.tickets.slack.count(), 0);
+  EXPECT_EQ(parsed.options->settings.tickets.fixedSeed, 7u);
+  const ServerOptions defaults = *ParseServerOptions({}).options;
+  EXPECT_FALSE(defaults.keyFile);
+  EXPECT_EQ(defaults.settings.tickets.life.count(), 6 * 3600);
+  EXPECT_FALSE(defaults.settings.tickets.fixedSeed);
+  for (std::vector<std::string> bad : {std::vector<std::string>{"--ticket-life-s", "0"}, {"--fixed-ticket-seed", "0"},
+                                       {"--key-file", ""}, {"--ticket-slack-s", "x"}}) {
+    EXPECT_FALSE(ParseServerOptions(bad).options) << bad[0] << " " << bad[1];
+  }
+}
+
 TEST(ServerOptions, ReadsEverySetting) {
   auto parsed = ParseServerOptions({"--listen", "0.0.0.0:0", "--db", "redis://10.1.2.3:6380/4", "--rate-limit",
                                     "25/s", "--cache-ms", "0", "--threads", "4", "--static", "www", "--sync",

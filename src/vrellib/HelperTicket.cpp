@@ -54,6 +54,7 @@ engine::Routine Helper::GetTicket(std::string ticket_url, int level, std::functi
     GameIO::SetInt(kKeySentKey, 1);
     GameIO::Save();
   }
+  engine::Log("rank: ticket for the next game, seed " + std::to_string(seed->get<uint64_t>()));
   if (onTicket) onTicket(static_cast<uint32_t>(seed->get<uint64_t>()), ticket->get<std::string>());
 }
 
