@@ -27,6 +27,7 @@ CURL* curl_easy_init() { return nullptr; }
 void curl_easy_cleanup(CURL* curl) {}
 CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) { return CURLE_FAILED_INIT; }
 CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) { return CURLE_FAILED_INIT; }
+curl_slist* curl_slist_append(curl_slist* list, const char* text) { return list; }
 const char* curl_easy_strerror(CURLcode) { return "no web requests in the headless build"; }
 CURLM* curl_multi_init() { return nullptr; }
 CURLMcode curl_multi_cleanup(CURLM* multi_handle) { return CURLM_BAD_HANDLE; }

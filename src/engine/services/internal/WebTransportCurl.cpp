@@ -80,6 +80,10 @@ bool WebTransport::Start(WebRequest& request, const std::string& url, const std:
     // COPYPOSTFIELDS keeps its own copy; curl's default content type is the form one.
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
     curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, postBody->c_str());
+    // No "Expect: 100-continue" on bodies past 1 KiB: curl then holds the body for an answer
+    // first, and a second post to the same server meanwhile can leave both waiting.
+    static curl_slist* const noExpect = curl_slist_append(nullptr, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, noExpect);
   }
   CURLMcode added = curl_multi_add_handle(state_->multi, easy);
   if (added != CURLM_OK) {
