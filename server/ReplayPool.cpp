@@ -98,11 +98,6 @@ std::size_t ReplayPool::Waiting() {
   return waiting_;
 }
 
-std::size_t ReplayPool::Replayed() {
-  std::lock_guard lock(mutex_);
-  return replayed_;
-}
-
 void ReplayPool::Work(ReplaySandbox& sandbox) {
   for (;;) {
     ReplayJob job;
@@ -114,10 +109,6 @@ void ReplayPool::Work(ReplaySandbox& sandbox) {
       job = Pop();
     }
     ReplayOutcome outcome = sandbox.Run(job.proof);
-    {
-      std::lock_guard lock(mutex_);
-      ++replayed_;
-    }
     onVerdict_(job, Disagreement(job.submission, outcome), outcome);
   }
 }

@@ -50,8 +50,6 @@ class ReplayPool {
   // Queues the job whatever the room (a job already stored must not be lost: a restart's).
   void Add(ReplayJob job);
   std::size_t Waiting();
-  // Jobs replayed so far.
-  std::size_t Replayed();
 
   static constexpr const char* REPLACED = "replaced by a newer upload of the player";
 
@@ -76,7 +74,6 @@ class ReplayPool {
   std::deque<std::string> turn_;  // addresses with jobs, next first
   std::size_t waiting_ = 0;
   std::size_t bytes_ = 0;
-  std::size_t replayed_ = 0;
   bool stopping_ = false;
   std::vector<std::unique_ptr<ReplaySandbox>> sandboxes_;
   std::vector<std::thread> threads_;
