@@ -221,26 +221,39 @@ void RankServer::Keep(const Submission& submission, const std::string* proofText
     response.SetContent("unverified: no ticket\n", "text/plain; charset=utf-8");
     return;
   }
-  // One upload per ticket, whatever comes of it; the store says so for every front-end.
-  if (!store_.UseTicket(checked.ticket->nonce, tickets_.ExpiryOf(*checked.ticket))) return reject(TicketPolicy::USED);
+  // One upload per ticket, whatever comes of it; the store says so for every front-end. The
+  // ticket is spent only with the upload it carries: one refused for want of room may try again.
+  const std::string& nonce = checked.ticket->nonce;
+  const std::int64_t expires = tickets_.ExpiryOf(*checked.ticket);
   // What changes nothing anyone sees is not replayed.
   if (std::optional<std::int64_t> best = store_.VerifiedBest(submission.id, submission.level);
       best && submission.score <= *best) {
+    if (!store_.UseTicket(nonce, expires)) return reject(TicketPolicy::USED);
     std::int64_t upload = store_.SubmitNotNeeded(submission);
     response.SetContent("not needed " + std::to_string(upload) + "\n", "text/plain; charset=utf-8");
     return;
   }
+  struct TicketSpent {};
   std::int64_t upload = 0;
-  if (pool_) {
-    auto admitted = pool_->Admit(address, submission.id, record->size(), [&] {
-      upload = store_.SubmitPending(submission, *record);
-      return ReplayJob{upload, submission, std::move(*record), address};
-    });
-    if (admitted == ReplayPool::Admission::Full) return Refuse(response, 503, RankStore::QUEUE_FULL);
-    if (admitted == ReplayPool::Admission::AddressFull)
-      return Refuse(response, 503, "too many replays waiting from this address");
-  } else {
-    upload = store_.SubmitPending(submission, *record);
+  auto keep = [&] {
+    std::optional<std::int64_t> kept = store_.SubmitTicketed(submission, *record, nonce, expires);
+    if (!kept) throw TicketSpent{};
+    upload = *kept;
+  };
+  try {
+    if (pool_) {
+      auto admitted = pool_->Admit(address, submission.id, record->size(), [&] {
+        keep();
+        return ReplayJob{upload, submission, std::move(*record), address};
+      });
+      if (admitted == ReplayPool::Admission::Full) return Refuse(response, 503, RankStore::QUEUE_FULL);
+      if (admitted == ReplayPool::Admission::AddressFull)
+        return Refuse(response, 503, "too many replays waiting from this address");
+    } else {
+      keep();
+    }
+  } catch (const TicketSpent&) {
+    return reject(TicketPolicy::USED);
   }
   if (!settings_.verifiedOnly) Changed(submission);
   response.SetContent("pending " + std::to_string(upload) + "\n", "text/plain; charset=utf-8");

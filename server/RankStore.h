@@ -85,6 +85,11 @@ class RankStore {
   // Resolve. Returns its number. A store that carries the replay jobs itself (Redis) queues
   // the job in the same step.
   virtual std::int64_t SubmitPending(const Submission& submission, const std::string& proof) = 0;
+  // The same for an upload on a game ticket: the ticket's nonce is marked used (kept until
+  // `expires`, Unix seconds) in the same step, so an upload refused for want of room leaves
+  // its ticket unused for the player's retry. None, and nothing kept, when it was used already.
+  virtual std::optional<std::int64_t> SubmitTicketed(const Submission& submission, const std::string& proof,
+                                                     const std::string& nonce, std::int64_t expires) = 0;
   // An upload refused before any replay (its proof is of another version); never ranked.
   virtual std::int64_t SubmitRejected(const Submission& submission, const std::string& reason) = 0;
   // The replay's verdict. Verified: the score enters the verified list. Rejected: the

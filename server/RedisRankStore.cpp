@@ -71,12 +71,16 @@ return n
 // A pending upload: ranked in the default list, kept, and its job put on the stream. The
 // player's pending uploads of the level are kept apart from the trimmed upload list, so a
 // rejection's restore always finds them.
-// KEYS: counter, player list, list, arrivals, stream, stream bytes. ARGV: id, level, score, proof,
-// kept, arrivals, most jobs waiting, most proof bytes waiting.
+// A ticketed upload's ticket is spent here too, after the room check: a full queue leaves it
+// unused for the retry. 0: the ticket was used already, nothing kept.
+// KEYS: counter, player list, list, arrivals, stream, stream bytes, used ticket. ARGV: id, level,
+// score, proof, kept, arrivals, most jobs waiting, most proof bytes waiting, the ticket's expiry
+// (empty: no ticket).
 constexpr const char* PENDING_SCRIPT = R"(
 if redis.call('XLEN', KEYS[5]) >= tonumber(ARGV[7]) then return redis.error_reply('QUEUEFULL jobs') end
 local bytes = tonumber(redis.call('GET', KEYS[6]) or '0')
 if bytes + #ARGV[4] > tonumber(ARGV[8]) then return redis.error_reply('QUEUEFULL bytes') end
+if ARGV[9] ~= '' and not redis.call('SET', KEYS[7], '1', 'NX', 'EXAT', ARGV[9]) then return 0 end
 local arrival = redis.call('INCR', KEYS[4])
 local span = tonumber(ARGV[6])
 if arrival >= span then return redis.error_reply('the arrival counter of this level is exhausted') end
@@ -440,11 +444,25 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch, bool mayRetry) {
 }
 
 std::int64_t RedisRankStore::SubmitPending(const Submission& s, const std::string& proof) {
+  return KeepPending(s, proof, "", 0);
+}
+
+std::optional<std::int64_t> RedisRankStore::SubmitTicketed(const Submission& s, const std::string& proof,
+                                                           const std::string& nonce, std::int64_t expires) {
+  std::int64_t upload = KeepPending(s, proof, nonce, expires);
+  if (upload == 0) return std::nullopt;
+  return upload;
+}
+
+std::int64_t RedisRankStore::KeepPending(const Submission& s, const std::string& proof, const std::string& nonce,
+                                         std::int64_t expires) {
   try {
     return Script(pending_,
-                  {UPLOAD_COUNTER, PlayerKey(s.id), ListKey(s.level), ArrivalKey(s.level), REPLAY_STREAM, REPLAY_BYTES},
+                  {UPLOAD_COUNTER, PlayerKey(s.id), ListKey(s.level), ArrivalKey(s.level), REPLAY_STREAM, REPLAY_BYTES,
+                   UsedTicketKey(nonce)},
                   {s.id, std::to_string(s.level), std::to_string(s.score), proof, std::to_string(KEPT_UPLOADS),
-                   std::to_string(ARRIVALS), std::to_string(MAX_WAITING_REPLAYS), std::to_string(maxWaitingBytes_)});
+                   std::to_string(ARRIVALS), std::to_string(MAX_WAITING_REPLAYS), std::to_string(maxWaitingBytes_),
+                   nonce.empty() ? std::string() : std::to_string(expires)});
   } catch (const StoreError& error) {
     if (std::string_view(error.what()).find("QUEUEFULL") != std::string_view::npos) {
       throw StoreError(error.what(), QUEUE_FULL);

@@ -42,6 +42,9 @@ class RedisRankStore : public RankStore {
   bool Submit(const Submission& submission) override;
   // The job goes onto the replay stream in the same script that keeps the upload.
   std::int64_t SubmitPending(const Submission& submission, const std::string& proof) override;
+  // The ticket is spent in that same script.
+  std::optional<std::int64_t> SubmitTicketed(const Submission& submission, const std::string& proof,
+                                             const std::string& nonce, std::int64_t expires) override;
   std::int64_t SubmitRejected(const Submission& submission, const std::string& reason) override;
   void Resolve(std::int64_t upload, bool verified, const std::string& reason) override;
   // The stream holds them: none here.
@@ -95,6 +98,9 @@ class RedisRankStore : public RankStore {
     std::promise<bool> changed;
   };
 
+  // The pending script; an empty nonce spends no ticket. 0: the ticket was used already.
+  std::int64_t KeepPending(const Submission& s, const std::string& proof, const std::string& nonce,
+                           std::int64_t expires);
   Connection Connect();
   // One command on a pooled connection; a pooled one found dead is replaced and the command
   // sent once more, and so is one refused by a primary turned replica. `replicate`: a write

@@ -220,6 +220,14 @@ std::int64_t SqliteRankStore::SubmitPending(const Submission& submission, const 
   return Queue(Pending{.op = Op::SubmitPending, .submission = submission, .text = proof});
 }
 
+std::optional<std::int64_t> SqliteRankStore::SubmitTicketed(const Submission& submission, const std::string& proof,
+                                                            const std::string& nonce, std::int64_t expires) {
+  std::int64_t upload = Queue(Pending{.op = Op::SubmitPending, .submission = submission, .text = proof, .ticket = nonce,
+                                      .ticketExpires = expires});
+  if (upload == 0) return std::nullopt;
+  return upload;
+}
+
 std::int64_t SqliteRankStore::SubmitRejected(const Submission& submission, const std::string& reason) {
   return Queue(Pending{.op = Op::SubmitRejected, .submission = submission, .text = reason});
 }
@@ -307,6 +315,15 @@ std::int64_t SqliteRankStore::InsertUpload(const Submission& s, const char* stat
   return upload;
 }
 
+bool SqliteRankStore::MarkTicket(const std::string& nonce, std::int64_t expires) {
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  sqlite3_bind_int64(purgeTickets_, 1, now.count());
+  Run(writer_, purgeTickets_, "purge used tickets");
+  sqlite3_bind_text(useTicket_, 1, nonce.data(), static_cast<int>(nonce.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(useTicket_, 2, expires);
+  return Run(writer_, useTicket_, "use ticket") > 0;
+}
+
 std::int64_t SqliteRankStore::Apply(Pending& p, long long seq) {
   const Submission& s = p.submission;
   switch (p.op) {
@@ -319,6 +336,8 @@ std::int64_t SqliteRankStore::Apply(Pending& p, long long seq) {
       return changed ? 1 : 0;
     }
     case Op::SubmitPending:
+      // 0 (no upload has that number): the ticket was spent before, nothing kept.
+      if (!p.ticket.empty() && !MarkTicket(p.ticket, p.ticketExpires)) return 0;
       BindEntry(upsert_, s.level, s.id, s.score, seq);
       Run(writer_, upsert_, "upsert");
       return InsertUpload(s, "pending", "", &p.text, seq);
@@ -326,14 +345,9 @@ std::int64_t SqliteRankStore::Apply(Pending& p, long long seq) {
       return InsertUpload(s, "rejected", p.text, nullptr, seq);
     case Op::SubmitNotNeeded:
       return InsertUpload(s, "not needed", "", nullptr, seq);
-    case Op::UseTicket: {
-      // p.upload: the expiry; p.submission.score: now, for the tickets past theirs.
-      sqlite3_bind_int64(purgeTickets_, 1, s.score);
-      Run(writer_, purgeTickets_, "purge used tickets");
-      sqlite3_bind_text(useTicket_, 1, p.text.data(), static_cast<int>(p.text.size()), SQLITE_STATIC);
-      sqlite3_bind_int64(useTicket_, 2, p.upload);
-      return Run(writer_, useTicket_, "use ticket") > 0 ? 1 : 0;
-    }
+    case Op::UseTicket:
+      // p.upload: the expiry.
+      return MarkTicket(p.text, p.upload) ? 1 : 0;
     case Op::ClaimKey: {
       sqlite3_bind_text(claimKey_, 1, s.id.data(), static_cast<int>(s.id.size()), SQLITE_STATIC);
       sqlite3_bind_text(claimKey_, 2, p.text.data(), static_cast<int>(p.text.size()), SQLITE_STATIC);
@@ -656,9 +670,7 @@ std::int64_t SqliteRankStore::SubmitNotNeeded(const Submission& submission) {
 }
 
 bool SqliteRankStore::UseTicket(const std::string& nonce, std::int64_t expires) {
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-  return Queue(Pending{.op = Op::UseTicket, .submission = Submission{{}, now.count(), 0}, .text = nonce,
-                       .upload = expires}) != 0;
+  return Queue(Pending{.op = Op::UseTicket, .text = nonce, .upload = expires}) != 0;
 }
 
 bool SqliteRankStore::ClaimKey(const std::string& id, const std::string& keyHash) {

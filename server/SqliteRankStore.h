@@ -38,6 +38,9 @@ class SqliteRankStore : public RankStore {
 
   bool Submit(const Submission& submission) override;
   std::int64_t SubmitPending(const Submission& submission, const std::string& proof) override;
+  // One transaction: the ticket marked used and the upload kept.
+  std::optional<std::int64_t> SubmitTicketed(const Submission& submission, const std::string& proof,
+                                             const std::string& nonce, std::int64_t expires) override;
   std::int64_t SubmitRejected(const Submission& submission, const std::string& reason) override;
   void Resolve(std::int64_t upload, bool verified, const std::string& reason) override;
   std::vector<ReplayJob> PendingJobs() override;
@@ -57,6 +60,8 @@ class SqliteRankStore : public RankStore {
     Op op = Op::Submit;
     Submission submission;
     std::string text;  // the proof, or the reason
+    std::string ticket;  // a ticketed upload's nonce, spent with it
+    std::int64_t ticketExpires = 0;
     std::int64_t upload = 0;
     bool verified = false;
     std::promise<std::int64_t> done;
@@ -85,6 +90,8 @@ class SqliteRankStore : public RankStore {
                 const char* what);
   void CommitBatch(std::vector<Pending>& batch);
   std::int64_t Apply(Pending& pending, long long seq);
+  // Marks a nonce used until `expires`, dropping those past theirs; false when used already.
+  bool MarkTicket(const std::string& nonce, std::int64_t expires);
   std::int64_t InsertUpload(const Submission& s, const char* status, const std::string& reason,
                             const std::string* proof, long long seq);
   Reader* TakeReader();

@@ -3,6 +3,10 @@
 // seen, is needed for everything that id does.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "support/RankServerProcess.h"
@@ -125,6 +129,72 @@ TEST_P(TicketsTest, AnIdsFirstKeyIsNeededFromThenOn) {
   EXPECT_EQ(server->Upload("43", 5)->status, 200);
   EXPECT_EQ(TicketFor(*server, "43").status, 200);
   EXPECT_EQ(ListOf(*server), (List{{"42", Game().score}}));
+}
+
+// The pids of the server's own child processes (its replay workers).
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> pids;
+  // Each thread's children are listed under that thread.
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(parent) + "/task")) {
+    std::ifstream list(task.path() / "children");
+    for (pid_t pid = 0; list >> pid;) pids.push_back(pid);
+  }
+  return pids;
+}
+
+// An upload turned away because the replay queue had no room has not spent its ticket: the
+// player's retry of the same game, once there is room, verifies. SQLite: the one worker held
+// stopped while one address fills its share of the queue. Redis: the stream's byte count set
+// to its cap, as 256 MiB of waiting proofs would leave it.
+TEST_P(TicketsTest, AnUploadRefusedForWantOfRoomKeepsItsTicket) {
+  auto server = Start({"--replay-workers", "1", "--replay-timeout-ms", "120000"});
+  const IssuedTicket ticket = TicketFor(*server, "77");
+  ASSERT_EQ(ticket.status, 200) << ticket.body;
+  std::string redisCli;
+  std::vector<pid_t> workers;
+  if (GetParam() == Backend::Redis) {
+    auto cli = FindProgram("redis-cli");
+    ASSERT_TRUE(cli);
+    const std::string url = backend_->StoreArgs().at(1);  // redis://127.0.0.1:PORT/0
+    const std::string port = url.substr(url.rfind(':') + 1, url.rfind('/') - url.rfind(':') - 1);
+    redisCli = cli->string() + " -p " + port + " ";
+    ASSERT_EQ(std::system((redisCli + "SET orbitleap:replays:bytes 268435456 >/dev/null").c_str()), 0);
+  } else {
+    // The worker starts with its first job.
+    auto fill = [&](int n) {
+      const std::string id = std::to_string(1000 + n);
+      return Forge(*server, id, "none", TicketFor(*server, id).text);
+    };
+    ASSERT_EQ(fill(0).substr(0, 11), "200 pending");
+    for (int i = 0; i < 100 && workers.empty(); ++i) {
+      workers = ChildrenOf(server->Pid());
+      if (workers.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(workers.empty());
+    for (pid_t pid : workers) ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    // The address's 100 waiting, and perhaps one in the stopped worker's hands.
+    std::string answer;
+    for (int n = 1; n < 150 && answer.substr(0, 3) != "503"; ++n) answer = fill(n);
+    ASSERT_EQ(answer, "503 too many replays waiting from this address");
+  }
+  const std::string refused = Forge(*server, "77", "none", ticket.text);
+  EXPECT_EQ(refused.substr(0, 3), "503") << refused;
+  EXPECT_TRUE(UploadsOf(*server, "77").empty());
+  if (GetParam() == Backend::Redis) {
+    ASSERT_EQ(std::system((redisCli + "SET orbitleap:replays:bytes 0 >/dev/null").c_str()), 0);
+  } else {
+    for (pid_t pid : workers) kill(pid, SIGCONT);
+  }
+  // The address's share frees as the worker takes jobs again.
+  std::string answer = refused;
+  for (int tries = 0; tries < 300 && answer.substr(0, 3) == "503"; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    answer = Forge(*server, "77", "none", ticket.text);
+  }
+  EXPECT_EQ(answer.substr(0, 11), "200 pending") << answer;
+  EXPECT_EQ(Settled(*server, "77", std::chrono::seconds(120)).status, "verified");
+  // Spent now: the same game once more is refused.
+  EXPECT_NE(Forge(*server, "77", "score", ticket.text).find(": ticket used"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, TicketsTest, ::testing::Values(Backend::Sqlite, Backend::Redis),
