@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <string>
 
 #include "engine/services/Settings.h"
@@ -58,9 +59,12 @@ TEST(VrelGameData, FirstStartFixesTheIdFromTheClockAndSavesItAtOnce) {
 }
 
 // Two installs that first start in the same second: the clock alone gave both one id, and
-// the rank server merged their rows.
+// the rank server merged their rows. Their digits come from a source of the test's (two
+// draws that differ), so the test cannot fail by chance; the real source is tried below.
 TEST(VrelGameData, TwoInstallsStartedInTheSameSecondGetTwoIdsAndTwoKeys) {
   FixedClock clock(Utc(2027, 1, 3, 13, 38, 54), false);
+  uint32_t draws = 0;
+  vrel::GameData::idDigits = [&draws] { return 4821u + draws++; };
   std::string ids[2], keys[2];
   for (int i = 0; i < 2; ++i) {
     ServiceRun run;
@@ -69,11 +73,26 @@ TEST(VrelGameData, TwoInstallsStartedInTheSameSecondGetTwoIdsAndTwoKeys) {
     EXPECT_TRUE(std::regex_match(ids[i], std::regex(R"(2027_01_03_13_38_54_\d{4})"))) << ids[i];
     EXPECT_TRUE(std::regex_match(keys[i], std::regex("[0-9a-f]{32}"))) << keys[i];
     run.Restart();
+    EXPECT_EQ(vrel::GameData::GetInstance()->GetUserId(), ids[i]);
     EXPECT_EQ(vrel::GameData::GetInstance()->GetInstallKey(), keys[i]);
   }
-  // Four random digits: one pair in 10,000 would match by chance, and these never have.
   EXPECT_NE(ids[0], ids[1]);
+  // 128 random bits each: a match by chance is out of reach.
   EXPECT_NE(keys[0], keys[1]);
+}
+
+// The real digits vary: eight installs in one second all drawing the same four digits would
+// happen by chance about once in 10^28.
+TEST(VrelGameData, RealIdsDrawRealDigits) {
+  FixedClock clock(Utc(2027, 1, 3, 13, 38, 54), false);
+  std::set<std::string> ids;
+  for (int i = 0; i < 8; ++i) {
+    ServiceRun run;
+    const std::string id = vrel::GameData::GetInstance()->GetUserId();
+    EXPECT_TRUE(std::regex_match(id, std::regex(R"(2027_01_03_13_38_54_\d{4})"))) << id;
+    ids.insert(id);
+  }
+  EXPECT_GT(ids.size(), 1u);
 }
 
 // An id stored before the digits were added is kept as it is.
