@@ -447,7 +447,8 @@ void Engine::Frame(float unscaledDt) {
   Time::Advance(unscaledDt);
   routines_.BeginFrame(Time::frameCount(), Time::timeAsDouble(), Time::unscaledTimeAsDouble());
 
-  // 1. input
+  // 1. the screen's size (a resize or rotation counts from the frame it comes), input
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
   Input::BeginFrame();
   if (eventPump_) eventPump_();
   // 2. scene load

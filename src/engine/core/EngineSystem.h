@@ -6,6 +6,7 @@ namespace engine {
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  virtual void BeginFrame() {}              // frame step 1, before input (the screen's size)
   virtual void FixedStep(float dt) {}       // frame step 4, once per fixed step
   virtual void BeforeRoutines() {}          // frame step 6, before routines (web polling)
   virtual void AfterRoutines(float dt) {}   // frame step 6, after delayed calls (tweens)

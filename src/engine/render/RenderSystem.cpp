@@ -222,13 +222,25 @@ void RenderSystem::DrawWorld(Camera* camera, RenderTarget& target, const PixelRe
   }
 }
 
+void RenderSystem::TakeScreenSize() {
+  RenderTarget& screen = window_->Screen();
+  int w = screen.Width(), h = screen.Height();
+  Screen::SetSize(w, h, window_->PointWidth() > 0 ? static_cast<float>(w) / static_cast<float>(window_->PointWidth()) : 1.f);
+}
+
+// Before anything of the frame runs, so the view fit, the layout and the input of the frame a
+// resize comes on all see the new size, not only the drawing.
+void RenderSystem::BeginFrame() {
+  if (window_) TakeScreenSize();
+}
+
 void RenderSystem::Render() {
   rendered_ = false;
   if (!window_) return;
   RenderStats::Reset();
+  TakeScreenSize();
   RenderTarget& screen = window_->Screen();
   int w = screen.Width(), h = screen.Height();
-  Screen::SetSize(w, h, window_->PointWidth() > 0 ? static_cast<float>(w) / static_cast<float>(window_->PointWidth()) : 1.f);
   if (w <= 0 || h <= 0) return;  // minimised: nothing to draw into
   textures_->Poll();
   blitter_->SetTime(Time::time());

@@ -95,6 +95,7 @@ class RenderSystem : public EngineSystem {
   // Reads what is on the screen buffer now (tests, after a frame's render step).
   Image ReadScreen() const;
 
+  void BeginFrame() override;
   void Render() override;
   void EndOfFrame() override;
   void Present() override;
@@ -110,6 +111,8 @@ class RenderSystem : public EngineSystem {
   static constexpr int kOverlayGroup = 15;
 
  private:
+  // Screen:: takes the drawable's size now.
+  void TakeScreenSize();
   // Clip: the world is drawn only there (the target is still cleared whole).
   void DrawWorld(Camera* camera, RenderTarget& target, const PixelRect* clip = nullptr);
   // The world and the camera's image passes, ending on the screen.
