@@ -210,8 +210,10 @@ engine::Text* BuildHud(engine::Engine& e, GameObject* canvas, UIController* ui) 
   scoreRect->anchoredPosition = {0, -40};
   ui->hud_score = scoreRect->Self<engine::RectTransform>();
 
-  // The live rank badge; hidden while no rank list is known.
-  GameObject* badge = Node(e, "rank_badge", hud, kTop, {250, -210}, {200, 80});
+  // The live rank badge; hidden while no rank list is known. The canvas matches the field's
+  // width on every shape, whose wall art starts 328 units right of the centre: the badge's
+  // right edge stays 8 short of it.
+  GameObject* badge = Node(e, "rank_badge", hud, kTop, {220, -210}, {200, 80});
   Image(badge, "ui/badge.png", kCool);
   engine::Text* rank = Label(e, "hud_rank_info", badge, {0, 0}, {180, 70}, 44, "100", Color::Hex(0x10142A));
   ui->hud_rank_info = rank->Self<engine::Text>();

@@ -16,6 +16,7 @@
 #include "engine/gfx/Window.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/gfx/UiFont.h"
 #include "level/SideWalls.h"
 #include "play/GameManager.h"
@@ -101,6 +102,29 @@ TEST(ScreenShapes, EveryScreenStaysInsideTheScreenOnEveryShape) {
     run.ui->ShowPauseScreen();
     run.h.RunFrames(2);
     run.ExpectWidgetsOnScreen("pause");
+  }
+}
+
+// The HUD's rank badge stands inside the field, clear of the right wall's art, on phones.
+TEST(ScreenShapes, TheRankBadgeIsClearOfTheWalls) {
+  for (Shape s : {Shape{360, 800}, Shape{390, 844}, Shape{412, 915}, Shape{450, 800}, Shape{360, 640}}) {
+    ShapedScene run{s};
+    ASSERT_TRUE(run.Ready()) << run.Name();
+    engine::Text* rank = run.ui->hud_rank_info.Get();
+    ASSERT_NE(rank, nullptr);
+    engine::GameObject* badge = rank->transform().parent()->gameObject();
+    run.ui->can_show_rank = true;  // as with a rank list known
+    badge->SetActive(true);
+    run.h.RunFrames(2);
+    run.Keep(run.Frame(), "badge");
+    const engine::Rect r = badge->GetComponent<engine::RectTransform>()->ScreenRect();
+    engine::Camera* camera = engine::Camera::main();
+    const float inner = orbit::MainScene::kWallX - orbit::MainScene::kWallArtWidth / 2;
+    const float rightWall = camera->WorldToScreenPoint({inner, 0, 0}).x;
+    const float leftWall = camera->WorldToScreenPoint({-inner, 0, 0}).x;
+    EXPECT_LT(r.x + r.width, rightWall) << run.Name() << ": the badge reaches " << r.x + r.width;
+    EXPECT_GT(r.x, leftWall) << run.Name();
+    EXPECT_GT(r.y, 0) << run.Name();
   }
 }
 
