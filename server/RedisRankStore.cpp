@@ -11,7 +11,15 @@ namespace orbit::server {
 
 namespace {
 
-constexpr timeval TIMEOUT{2, 0};
+// A command's answer is awaited for what the busiest store takes (a batch of writes queued behind
+// other front-ends' batches: milliseconds) with a wide margin, plus the replica wait that rides
+// the same round trip. Past that the store is taken to be out of reach: a partition must become
+// a 503 within a second, not after seconds.
+constexpr int COMMAND_MARGIN_MS = 400;
+timeval CommandTimeout(const RedisAddress& address) {
+  const int ms = COMMAND_MARGIN_MS + (address.replicas > 0 ? address.replicaWaitMs : 0);
+  return {ms / 1000, (ms % 1000) * 1000};
+}
 // Finding the primary (each sentinel, then the server named) is bounded apart: a partitioned
 // store must become a 503 quickly, not after every sentinel's full timeout.
 constexpr timeval CONNECT_TIMEOUT{0, 250000};
@@ -178,6 +186,7 @@ bool IsError(const redisReply* reply, std::string_view prefix) {
 RedisRankStore::RedisRankStore(RedisAddress address, long long maxWaitingBytes)
     : address_(std::move(address)),
       maxWaitingBytes_(maxWaitingBytes),
+      reachability_(address_, CONNECT_TIMEOUT),
       record_{RECORD_SCRIPT, {}},
       pending_{PENDING_SCRIPT, {}},
       resolve_{RESOLVE_SCRIPT, {}},
@@ -208,8 +217,11 @@ RedisRankStore::~RedisRankStore() {
 RedisRankStore::Connection RedisRankStore::Connect() {
   std::string error;
   Connection connection(ConnectToPrimary(address_, CONNECT_TIMEOUT, error));
-  if (!connection) throw StoreError("redis: " + error);
-  redisSetTimeout(connection.get(), TIMEOUT);
+  if (!connection) {
+    reachability_.MarkDown(error);
+    throw StoreError("redis: " + error);
+  }
+  redisSetTimeout(connection.get(), CommandTimeout(address_));
   redisEnableKeepAlive(connection.get());
   return connection;
 }
@@ -249,6 +261,7 @@ void RedisRankStore::GiveBack(Connection connection) {
 }
 
 RedisRankStore::Reply RedisRankStore::Call(const std::vector<std::string>& command, bool replicate) {
+  reachability_.ThrowIfDown();
   for (int attempt = 0;; ++attempt) {
     bool pooled = false;
     Connection connection = attempt == 0 ? Take(pooled) : Connect();
@@ -256,6 +269,7 @@ RedisRankStore::Reply RedisRankStore::Call(const std::vector<std::string>& comma
     try {
       reply = Run(connection.get(), command);
     } catch (const StoreError& error) {
+      if (TimedOut(error)) reachability_.MarkDown(error.what());
       // A connection that waited in the pool may have outlived its Redis (a restart): the
       // command never reached a server, so it goes once more on a fresh one.
       if (!pooled || attempt > 0 || TimedOut(error)) throw;
@@ -367,6 +381,7 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch, bool mayRetry) {
   std::size_t answered = 0;
   const bool reused = writer_ != nullptr;
   try {
+    reachability_.ThrowIfDown();
     if (!writer_) writer_ = Connect();
     std::map<int, long long> counts;
     for (const Pending& pending : batch) ++counts[pending.submission.level];
@@ -432,6 +447,7 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch, bool mayRetry) {
     }
   } catch (const StoreError& failure) {
     const bool readOnly = std::string_view(failure.what()).find("READONLY") != std::string_view::npos;
+    if (TimedOut(failure)) reachability_.MarkDown(failure.what());
     // The connection is in an unknown state: drop it. The unanswered uploads fail; one that was
     // stored all the same is left as it is by a retry of the same score.
     writer_.reset();

@@ -14,6 +14,7 @@
 
 #include "RankStore.h"
 #include "RedisAddress.h"
+#include "RedisReachability.h"
 
 struct redisContext;
 struct redisReply;
@@ -124,6 +125,9 @@ class RedisRankStore : public RankStore {
 
   RedisAddress address_;
   long long maxWaitingBytes_;
+  // Shared by the pool and the writer: once one command found the primary out of reach, the
+  // rest fail at once until the background re-check reaches it again.
+  RedisReachability reachability_;
   LuaScript record_, pending_, resolve_, finish_, uploads_, standing_;
   std::mutex mutex_;
   std::vector<Connection> idle_;
