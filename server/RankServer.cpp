@@ -236,7 +236,7 @@ void RankServer::Keep(const Submission& submission, const std::string* proofText
   struct TicketSpent {};
   std::int64_t upload = 0;
   auto keep = [&] {
-    std::optional<std::int64_t> kept = store_.SubmitTicketed(submission, *record, nonce, expires);
+    std::optional<std::int64_t> kept = store_.SubmitTicketed(submission, *record, nonce, expires, address);
     if (!kept) throw TicketSpent{};
     upload = *kept;
   };
@@ -248,7 +248,7 @@ void RankServer::Keep(const Submission& submission, const std::string* proofText
       });
       if (admitted == ReplayPool::Admission::Full) return Refuse(response, 503, RankStore::QUEUE_FULL);
       if (admitted == ReplayPool::Admission::AddressFull)
-        return Refuse(response, 503, "too many replays waiting from this address");
+        return Refuse(response, 503, RankStore::ADDRESS_FULL);
     } else {
       keep();
     }

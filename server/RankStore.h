@@ -88,8 +88,10 @@ class RankStore {
   // The same for an upload on a game ticket: the ticket's nonce is marked used (kept until
   // `expires`, Unix seconds) in the same step, so an upload refused for want of room leaves
   // its ticket unused for the player's retry. None, and nothing kept, when it was used already.
+  // `address`: the uploader's, for a store that shares its own queue fairly (Redis).
   virtual std::optional<std::int64_t> SubmitTicketed(const Submission& submission, const std::string& proof,
-                                                     const std::string& nonce, std::int64_t expires) = 0;
+                                                     const std::string& nonce, std::int64_t expires,
+                                                     const std::string& address) = 0;
   // An upload refused before any replay (its proof is of another version); never ranked.
   virtual std::int64_t SubmitRejected(const Submission& submission, const std::string& reason) = 0;
   // The replay's verdict. Verified: the score enters the verified list. Rejected: the
@@ -128,6 +130,13 @@ class RankStore {
   static constexpr long long MAX_WAITING_PROOF_BYTES = 256LL << 20;
   // The client's reason when either is full.
   static constexpr const char* QUEUE_FULL = "too many replays waiting";
+  static constexpr const char* ADDRESS_FULL = "too many replays waiting from this address";
+  // A shared queue's fair shares: waiting jobs per player of an address (past it the oldest
+  // gives way to the newest) and per address.
+  static constexpr int MAX_WAITING_PER_PLAYER = 3;
+  static constexpr int MAX_WAITING_PER_ADDRESS = 100;
+  // The verdict on a job that gave way to a newer one of its player.
+  static constexpr const char* REPLACED = "replaced by a newer upload of the player";
 };
 
 }  // namespace orbit::server

@@ -76,34 +76,103 @@ redis.call('LTRIM', KEYS[2], 0, tonumber(ARGV[7]) - 1)
 return n
 )";
 
-// A pending upload: ranked in the default list, kept, and its job put on the stream. The
-// player's pending uploads of the level are kept apart from the trimmed upload list, so a
-// rejection's restore always finds them.
-// A ticketed upload's ticket is spent here too, after the room check: a full queue leaves it
-// unused for the retry. 0: the ticket was used already, nothing kept.
-// KEYS: counter, player list, list, arrivals, stream, stream bytes, used ticket. ARGV: id, level,
-// score, proof, kept, arrivals, most jobs waiting, most proof bytes waiting, the ticket's expiry
-// (empty: no ticket).
+// A pending upload: ranked in the default list, kept, and its job queued fairly. The player's
+// pending uploads of the level are kept apart from the trimmed upload list, so a rejection's
+// restore always finds them. Waiting jobs wait per address and player (a list of upload
+// numbers, oldest first, each job a hash of its own); a ring of addresses with work and, per
+// address, a ring of its players with work give the take script its round-robin. The job
+// count covers the waiting and the stream's (taken, not yet finished); a player at its share
+// swaps its oldest job for this one, taking no more room, and the old one goes onto the
+// stream marked replaced for a worker to settle. A ticketed upload's ticket is spent here
+// too, after the room check: a full queue leaves it unused for the retry. 0: the ticket was
+// used already, nothing kept.
+// KEYS: counter, player list, list, arrivals, stream, stream bytes, used ticket, waiting count,
+// address ring, jobs per address, wake list. ARGV: id, level, score, proof, kept, arrivals,
+// most jobs waiting, most proof bytes waiting, the ticket's expiry (empty: no ticket),
+// address, most per player, most per address.
 constexpr const char* PENDING_SCRIPT = R"(
-if redis.call('XLEN', KEYS[5]) >= tonumber(ARGV[7]) then return redis.error_reply('QUEUEFULL jobs') end
-local bytes = tonumber(redis.call('GET', KEYS[6]) or '0')
-if bytes + #ARGV[4] > tonumber(ARGV[8]) then return redis.error_reply('QUEUEFULL bytes') end
+local id, addr = ARGV[1], ARGV[10]
+local players = 'orbitleap:replays:address:' .. addr
+local mine = 'orbitleap:replays:player:' .. addr .. ':' .. id
+local swaps = redis.call('LLEN', mine) >= tonumber(ARGV[11])
+if not swaps then
+  local jobs = redis.call('XLEN', KEYS[5]) + tonumber(redis.call('GET', KEYS[8]) or '0')
+  if jobs >= tonumber(ARGV[7]) then return redis.error_reply('QUEUEFULL jobs') end
+  local bytes = tonumber(redis.call('GET', KEYS[6]) or '0')
+  if bytes + #ARGV[4] > tonumber(ARGV[8]) then return redis.error_reply('QUEUEFULL bytes') end
+  if tonumber(redis.call('HGET', KEYS[10], addr) or '0') >= tonumber(ARGV[12]) then
+    return redis.error_reply('ADDRESSFULL')
+  end
+end
 if ARGV[9] ~= '' and not redis.call('SET', KEYS[7], '1', 'NX', 'EXAT', ARGV[9]) then return 0 end
 local arrival = redis.call('INCR', KEYS[4])
 local span = tonumber(ARGV[6])
 if arrival >= span then return redis.error_reply('the arrival counter of this level is exhausted') end
 local packed = string.format('%.0f', tonumber(ARGV[3]) * span + (span - 1 - arrival))
-redis.call('ZADD', KEYS[3], 'GT', packed, ARGV[1])
+redis.call('ZADD', KEYS[3], 'GT', packed, id)
 local n = redis.call('INCR', KEYS[1])
 local key = 'orbitleap:upload:' .. n
-redis.call('HSET', key, 'id', ARGV[1], 'level', ARGV[2], 'score', ARGV[3], 'packed', packed, 'status', 'pending',
+redis.call('HSET', key, 'id', id, 'level', ARGV[2], 'score', ARGV[3], 'packed', packed, 'status', 'pending',
            'reason', '')
 redis.call('LPUSH', KEYS[2], n)
 redis.call('LTRIM', KEYS[2], 0, tonumber(ARGV[5]) - 1)
-redis.call('ZADD', KEYS[3] .. ':pending:' .. ARGV[1], packed, n)
+redis.call('ZADD', KEYS[3] .. ':pending:' .. id, packed, n)
 redis.call('INCRBY', KEYS[6], #ARGV[4])
-redis.call('XADD', KEYS[5], '*', 'upload', n, 'level', ARGV[2], 'id', ARGV[1], 'score', ARGV[3], 'proof', ARGV[4])
+redis.call('HSET', 'orbitleap:replays:job:' .. n, 'level', ARGV[2], 'id', id, 'score', ARGV[3], 'proof', ARGV[4])
+if swaps then
+  local old = redis.call('LPOP', mine)
+  local oldJob = 'orbitleap:replays:job:' .. old
+  redis.call('DECRBY', KEYS[6], redis.call('HSTRLEN', oldJob, 'proof'))
+  redis.call('DEL', oldJob)
+  redis.call('XADD', KEYS[5], '*', 'upload', old, 'replaced', '1')
+else
+  redis.call('INCR', KEYS[8])
+  redis.call('HINCRBY', KEYS[10], addr, 1)
+  if redis.call('LLEN', mine) == 0 then
+    if redis.call('LLEN', players) == 0 then redis.call('RPUSH', KEYS[9], addr) end
+    redis.call('RPUSH', players, id)
+  end
+end
+redis.call('RPUSH', mine, n)
+redis.call('RPUSH', KEYS[11], 1)
+redis.call('LTRIM', KEYS[11], -64, -1)
 return n
+)";
+
+// A worker's next job, onto the stream and read by it there in one step, so the stream's
+// pending list holds it until it is finished or taken over. What is on the stream and never
+// delivered comes first (replaced jobs to settle; entries of a server from before the fair
+// queue); then the next address of the ring, its next player, that player's oldest job. A
+// ring that still has work after the take goes to the back. Nil when nothing waits.
+// KEYS: stream, address ring, waiting count, jobs per address. ARGV: group, consumer.
+constexpr const char* TAKE_SCRIPT = R"(
+local read = {'XREADGROUP', 'GROUP', ARGV[1], ARGV[2], 'COUNT', '1', 'STREAMS', KEYS[1], '>'}
+local undelivered = redis.call(unpack(read))
+if undelivered then return undelivered end
+while true do
+  local addr = redis.call('LPOP', KEYS[2])
+  if not addr then return false end
+  local players = 'orbitleap:replays:address:' .. addr
+  local id = redis.call('LPOP', players)
+  local n = false
+  if id then
+    local mine = 'orbitleap:replays:player:' .. addr .. ':' .. id
+    n = redis.call('LPOP', mine)
+    if redis.call('LLEN', mine) > 0 then redis.call('RPUSH', players, id) end
+  end
+  if redis.call('LLEN', players) > 0 then redis.call('RPUSH', KEYS[2], addr) end
+  if n then
+    redis.call('DECR', KEYS[3])
+    if redis.call('HINCRBY', KEYS[4], addr, -1) <= 0 then redis.call('HDEL', KEYS[4], addr) end
+    local job = 'orbitleap:replays:job:' .. n
+    local j = redis.call('HMGET', job, 'level', 'id', 'score', 'proof')
+    redis.call('DEL', job)
+    if j[1] and j[2] and j[3] and j[4] then
+      redis.call('XADD', KEYS[1], '*', 'upload', n, 'level', j[1], 'id', j[2], 'score', j[3], 'proof', j[4])
+      return redis.call(unpack(read))
+    end
+  end
+end
 )";
 
 // The replay's verdict on a pending upload; anything else is left as it is. A verified score
@@ -191,6 +260,7 @@ RedisRankStore::RedisRankStore(RedisAddress address, long long maxWaitingBytes)
       pending_{PENDING_SCRIPT, {}},
       resolve_{RESOLVE_SCRIPT, {}},
       finish_{FINISH_SCRIPT, {}},
+      take_{TAKE_SCRIPT, {}},
       uploads_{UPLOADS_SCRIPT, {}},
       standing_{STANDING_SCRIPT, {}} {
   // Fails early on a store that is not there or too old for ZADD GT (before 6.2).
@@ -198,7 +268,7 @@ RedisRankStore::RedisRankStore(RedisAddress address, long long maxWaitingBytes)
   Reply reply = Run(connection.get(), {"ZADD", "orbitleap:rank:probe", "GT", "0", "probe"});
   if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: ZADD GT: " + ErrorText(reply.get()));
   Run(connection.get(), {"DEL", "orbitleap:rank:probe"});
-  for (LuaScript* script : {&record_, &pending_, &resolve_, &finish_, &uploads_, &standing_}) {
+  for (LuaScript* script : {&record_, &pending_, &resolve_, &finish_, &take_, &uploads_, &standing_}) {
     script->sha = LoadScript(connection.get(), script->body);
   }
   GiveBack(std::move(connection));
@@ -460,31 +530,70 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch, bool mayRetry) {
 }
 
 std::int64_t RedisRankStore::SubmitPending(const Submission& s, const std::string& proof) {
-  return KeepPending(s, proof, "", 0);
+  return KeepPending(s, proof, "", 0, "");
 }
 
 std::optional<std::int64_t> RedisRankStore::SubmitTicketed(const Submission& s, const std::string& proof,
-                                                           const std::string& nonce, std::int64_t expires) {
-  std::int64_t upload = KeepPending(s, proof, nonce, expires);
+                                                           const std::string& nonce, std::int64_t expires,
+                                                           const std::string& address) {
+  std::int64_t upload = KeepPending(s, proof, nonce, expires, address);
   if (upload == 0) return std::nullopt;
   return upload;
 }
 
 std::int64_t RedisRankStore::KeepPending(const Submission& s, const std::string& proof, const std::string& nonce,
-                                         std::int64_t expires) {
+                                         std::int64_t expires, const std::string& address) {
   try {
     return Script(pending_,
                   {UPLOAD_COUNTER, PlayerKey(s.id), ListKey(s.level), ArrivalKey(s.level), REPLAY_STREAM, REPLAY_BYTES,
-                   UsedTicketKey(nonce)},
+                   UsedTicketKey(nonce), REPLAY_WAITING, REPLAY_RING, REPLAY_PER_ADDRESS, REPLAY_WAKE},
                   {s.id, std::to_string(s.level), std::to_string(s.score), proof, std::to_string(KEPT_UPLOADS),
                    std::to_string(ARRIVALS), std::to_string(MAX_WAITING_REPLAYS), std::to_string(maxWaitingBytes_),
-                   nonce.empty() ? std::string() : std::to_string(expires)});
+                   nonce.empty() ? std::string() : std::to_string(expires), address,
+                   std::to_string(MAX_WAITING_PER_PLAYER), std::to_string(MAX_WAITING_PER_ADDRESS)});
   } catch (const StoreError& error) {
     if (std::string_view(error.what()).find("QUEUEFULL") != std::string_view::npos) {
       throw StoreError(error.what(), QUEUE_FULL);
     }
+    if (std::string_view(error.what()).find("ADDRESSFULL") != std::string_view::npos) {
+      throw StoreError(error.what(), ADDRESS_FULL);
+    }
     throw;
   }
+}
+
+std::optional<RedisRankStore::TakenJob> RedisRankStore::ParseStreamEntry(const redisReply* entry) {
+  auto text = [](const redisReply* r) {
+    return r && r->type == REDIS_REPLY_STRING ? std::string(r->str, r->len) : std::string();
+  };
+  if (!entry || entry->type != REDIS_REPLY_ARRAY || entry->elements != 2) return std::nullopt;
+  TakenJob out;
+  out.entryId = text(entry->element[0]);
+  const redisReply* fields = entry->element[1];
+  if (out.entryId.empty() || !fields || fields->type != REDIS_REPLY_ARRAY) return out;
+  std::map<std::string, std::string> values;
+  for (std::size_t i = 0; i + 1 < fields->elements; i += 2) values[text(fields->element[i])] = text(fields->element[i + 1]);
+  out.job.upload = std::atoll(values["upload"].c_str());
+  out.job.submission = Submission{values["id"], std::atoll(values["score"].c_str()), std::atoi(values["level"].c_str())};
+  out.job.proof = std::move(values["proof"]);
+  out.replaced = values["replaced"] == "1";
+  return out;
+}
+
+std::optional<RedisRankStore::TakenJob> RedisRankStore::TakeJob(const std::string& consumer) {
+  Reply reply = RunScript(take_, {REPLAY_STREAM, REPLAY_RING, REPLAY_WAITING, REPLAY_PER_ADDRESS},
+                          {REPLAY_GROUP, consumer}, false);
+  if (reply->type == REDIS_REPLY_NIL) return std::nullopt;
+  // XREADGROUP's shape: [[stream, [entry]]].
+  const redisReply* streams = reply.get();
+  if (streams->type != REDIS_REPLY_ARRAY || streams->elements < 1 || streams->element[0]->type != REDIS_REPLY_ARRAY ||
+      streams->element[0]->elements < 2 || streams->element[0]->element[1]->type != REDIS_REPLY_ARRAY ||
+      streams->element[0]->element[1]->elements == 0) {
+    throw StoreError("redis: take job: unexpected reply");
+  }
+  std::optional<TakenJob> job = ParseStreamEntry(streams->element[0]->element[1]->element[0]);
+  if (!job) throw StoreError("redis: take job: unexpected entry");
+  return job;
 }
 
 std::int64_t RedisRankStore::SubmitRejected(const Submission& s, const std::string& reason) {

@@ -45,13 +45,26 @@ class RedisRankStore : public RankStore {
   std::int64_t SubmitPending(const Submission& submission, const std::string& proof) override;
   // The ticket is spent in that same script.
   std::optional<std::int64_t> SubmitTicketed(const Submission& submission, const std::string& proof,
-                                             const std::string& nonce, std::int64_t expires) override;
+                                             const std::string& nonce, std::int64_t expires,
+                                             const std::string& address) override;
   std::int64_t SubmitRejected(const Submission& submission, const std::string& reason) override;
   void Resolve(std::int64_t upload, bool verified, const std::string& reason) override;
   // The stream holds them: none here.
   std::vector<ReplayJob> PendingJobs() override { return {}; }
   // One round trip: a script reads the list and the records.
   std::vector<UploadRecord> Uploads(const std::string& id) override;
+  // A job as a worker holds it: its stream entry, and whether it only needs settling as
+  // replaced by a newer upload of its player (no proof then).
+  struct TakenJob {
+    std::string entryId;
+    ReplayJob job;
+    bool replaced = false;
+  };
+  // The next job in fair turn (addresses round-robin, then players within one), moved onto the
+  // stream and read there by `consumer` in the same script; none when nothing waits.
+  std::optional<TakenJob> TakeJob(const std::string& consumer);
+  // One stream entry ([id, [field, value, ...]]) as a job; none for what is not an entry.
+  static std::optional<TakenJob> ParseStreamEntry(const redisReply* entry);
   // A worker's job done: acknowledged, off the stream, its bytes off the waiting count.
   void FinishJob(const std::string& entryId, std::size_t proofBytes);
   std::vector<RankEntry> TopOf(int level, int count, ListKind kind) override;
@@ -78,6 +91,12 @@ class RedisRankStore : public RankStore {
   static constexpr const char* REPLAY_GROUP = "replayers";
   // The proof bytes on the stream, held to the cap with the job count.
   static constexpr const char* REPLAY_BYTES = "orbitleap:replays:bytes";
+  // The fair queue before the stream: jobs waiting, the ring of addresses with work, each
+  // address's waiting jobs, and a list an idle worker waits on.
+  static constexpr const char* REPLAY_WAITING = "orbitleap:replays:waiting";
+  static constexpr const char* REPLAY_RING = "orbitleap:replays:ring";
+  static constexpr const char* REPLAY_PER_ADDRESS = "orbitleap:replays:per-address";
+  static constexpr const char* REPLAY_WAKE = "orbitleap:replays:wake";
   // How long a settled upload's record is kept, seconds.
   static constexpr int SETTLED_TTL = 30 * 24 * 3600;
 
@@ -101,7 +120,7 @@ class RedisRankStore : public RankStore {
 
   // The pending script; an empty nonce spends no ticket. 0: the ticket was used already.
   std::int64_t KeepPending(const Submission& s, const std::string& proof, const std::string& nonce,
-                           std::int64_t expires);
+                           std::int64_t expires, const std::string& address);
   Connection Connect();
   // One command on a pooled connection; a pooled one found dead is replaced and the command
   // sent once more, and so is one refused by a primary turned replica. `replicate`: a write
@@ -128,7 +147,7 @@ class RedisRankStore : public RankStore {
   // Shared by the pool and the writer: once one command found the primary out of reach, the
   // rest fail at once until the background re-check reaches it again.
   RedisReachability reachability_;
-  LuaScript record_, pending_, resolve_, finish_, uploads_, standing_;
+  LuaScript record_, pending_, resolve_, finish_, take_, uploads_, standing_;
   std::mutex mutex_;
   std::vector<Connection> idle_;
 

@@ -27,39 +27,10 @@ std::string Text(const redisReply* r) {
   return text ? std::string(r->str, r->len) : "";
 }
 
-struct StreamJob {
-  std::string entryId;
-  ReplayJob job;
-};
-
-// One stream entry ([id, [field, value, ...]]) as a job; none for an entry that is not one.
-std::optional<StreamJob> ParseEntry(const redisReply* entry) {
-  if (!entry || entry->type != REDIS_REPLY_ARRAY || entry->elements != 2) return std::nullopt;
-  StreamJob out;
-  out.entryId = Text(entry->element[0]);
-  const redisReply* fields = entry->element[1];
-  if (out.entryId.empty() || !fields || fields->type != REDIS_REPLY_ARRAY) return out;
-  std::map<std::string, std::string> values;
-  for (std::size_t i = 0; i + 1 < fields->elements; i += 2) values[Text(fields->element[i])] = Text(fields->element[i + 1]);
-  out.job.upload = std::atoll(values["upload"].c_str());
-  out.job.submission = Submission{values["id"], std::atoll(values["score"].c_str()), std::atoi(values["level"].c_str())};
-  out.job.proof = std::move(values["proof"]);
-  return out;
-}
-
-// The first entry of a reply that holds a list of entries at `index` (XAUTOCLAIM: 1) or a
-// list of [stream, entries] pairs (XREADGROUP).
-const redisReply* FirstEntry(const redisReply* reply, bool autoclaim) {
-  if (!reply || reply->type != REDIS_REPLY_ARRAY) return nullptr;
-  const redisReply* entries = nullptr;
-  if (autoclaim) {
-    if (reply->elements < 2) return nullptr;
-    entries = reply->element[1];
-  } else {
-    if (reply->elements < 1 || reply->element[0]->type != REDIS_REPLY_ARRAY || reply->element[0]->elements < 2)
-      return nullptr;
-    entries = reply->element[0]->element[1];
-  }
+// The first entry an XAUTOCLAIM reply holds (its list of entries is the second element).
+const redisReply* ClaimedEntry(const redisReply* reply) {
+  if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements < 2) return nullptr;
+  const redisReply* entries = reply->element[1];
   if (!entries || entries->type != REDIS_REPLY_ARRAY || entries->elements == 0) return nullptr;
   return entries->element[0];
 }
@@ -110,19 +81,26 @@ int RunRedisReplayWorker(const RedisWorkerSettings& settings, const std::atomic<
       Reply reply = Command(redis.get(), {"XAUTOCLAIM", stream, group, consumer, std::to_string(settings.claimIdle.count()),
                                           "0-0", "COUNT", "1"});
       Check(reply, "XAUTOCLAIM");
-      const redisReply* entry = FirstEntry(reply.get(), true);
-      if (!entry) {
+      std::optional<RedisRankStore::TakenJob> job = RedisRankStore::ParseStreamEntry(ClaimedEntry(reply.get()));
+      if (!job) {
         claimed = false;
-        reply = Command(redis.get(), {"XREADGROUP", "GROUP", group, consumer, "COUNT", "1", "BLOCK", "500", "STREAMS", stream, ">"});
-        Check(reply, "XREADGROUP");
-        entry = FirstEntry(reply.get(), false);
+        job = store->TakeJob(consumer);
       }
-      if (!entry) continue;
-      std::optional<StreamJob> job = ParseEntry(entry);
-      if (!job || job->entryId.empty()) continue;
+      if (!job) {
+        // Nothing waits: sleep until an upload says there is work, or half a second.
+        Check(Command(redis.get(), {"BLPOP", RedisRankStore::REPLAY_WAKE, "0.5"}), "BLPOP");
+        continue;
+      }
+      if (job->entryId.empty()) continue;
       auto done = [&] { store->FinishJob(job->entryId, job->job.proof.size()); };
       if (job->job.upload <= 0) {
         done();  // not a job of ours
+        continue;
+      }
+      if (job->replaced) {
+        // Its player's newer upload took its place while it waited: settled, never replayed.
+        store->Resolve(job->job.upload, false, RankStore::REPLACED);
+        done();
         continue;
       }
       // Each delivery is counted on the upload: one that keeps killing its workers ends rejected.

@@ -30,9 +30,9 @@ class ReplayPool {
   struct Limits {
     std::size_t jobs = 10000;
     std::size_t bytes = 256 << 20;
-    std::size_t perAddress = 100;
+    std::size_t perAddress = RankStore::MAX_WAITING_PER_ADDRESS;
     // Past it a player's oldest waiting job gives way to the newest.
-    std::size_t perPlayer = 3;
+    std::size_t perPlayer = RankStore::MAX_WAITING_PER_PLAYER;
   };
   enum class Admission { Queued, Full, AddressFull };
 
@@ -51,7 +51,7 @@ class ReplayPool {
   void Add(ReplayJob job);
   std::size_t Waiting();
 
-  static constexpr const char* REPLACED = "replaced by a newer upload of the player";
+  static constexpr const char* REPLACED = RankStore::REPLACED;
 
  private:
   struct AddressQueue {

@@ -221,7 +221,8 @@ std::int64_t SqliteRankStore::SubmitPending(const Submission& submission, const 
 }
 
 std::optional<std::int64_t> SqliteRankStore::SubmitTicketed(const Submission& submission, const std::string& proof,
-                                                            const std::string& nonce, std::int64_t expires) {
+                                                            const std::string& nonce, std::int64_t expires,
+                                                            const std::string& /*address: the pool's*/) {
   std::int64_t upload = Queue(Pending{.op = Op::SubmitPending, .submission = submission, .text = proof, .ticket = nonce,
                                       .ticketExpires = expires});
   if (upload == 0) return std::nullopt;

@@ -40,7 +40,8 @@ class SqliteRankStore : public RankStore {
   std::int64_t SubmitPending(const Submission& submission, const std::string& proof) override;
   // One transaction: the ticket marked used and the upload kept.
   std::optional<std::int64_t> SubmitTicketed(const Submission& submission, const std::string& proof,
-                                             const std::string& nonce, std::int64_t expires) override;
+                                             const std::string& nonce, std::int64_t expires,
+                                             const std::string& address) override;
   std::int64_t SubmitRejected(const Submission& submission, const std::string& reason) override;
   void Resolve(std::int64_t upload, bool verified, const std::string& reason) override;
   std::vector<ReplayJob> PendingJobs() override;

@@ -4,6 +4,7 @@
 #include <hiredis/hiredis.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "RedisRankStore.h"
@@ -24,6 +25,55 @@ class RedisRankStoreTest : public ::testing::Test {
   std::unique_ptr<RedisProcess> redis_;
   std::unique_ptr<RedisRankStore> store_;
 };
+
+// The shared replay queue is fair: workers take jobs round-robin across addresses, then across
+// the players of an address; a player past its share swaps its oldest waiting job for the
+// newest (the old one settled as replaced, never replayed), and an address past its share is
+// refused with its own reason.
+TEST_F(RedisRankStoreTest, WorkersTakeJobsInFairTurnWithinEachShare) {
+  redisContext* c = redisConnect("127.0.0.1", redis_->Port());
+  freeReplyObject(redisCommand(c, "XGROUP CREATE %s %s 0 MKSTREAM", RedisRankStore::REPLAY_STREAM, RedisRankStore::REPLAY_GROUP));
+  redisFree(c);
+  int nonce = 0;
+  auto add = [&](const std::string& address, const std::string& id) {
+    return store_->SubmitTicketed({id, 10, 1}, "proof of " + id, "n" + std::to_string(++nonce), 4102444800, address)
+        .value_or(0);
+  };
+  std::map<std::string, std::vector<std::int64_t>> uploads;  // "address/id" -> its uploads in order
+  for (auto [address, id] : std::vector<std::pair<std::string, std::string>>{
+           {"A", "a1"}, {"A", "a1"}, {"A", "a1"}, {"A", "a2"}, {"B", "b1"}, {"B", "b1"}, {"A", "a1"}}) {
+    uploads[address + "/" + id].push_back(add(address, id));
+  }
+  const auto& a1 = uploads["A/a1"];
+  const auto& a2 = uploads["A/a2"];
+  const auto& b1 = uploads["B/b1"];
+  // a1's fourth took its first's place: that one is settled first, without a replay.
+  const std::vector<std::pair<std::int64_t, bool>> order = {
+      {a1[0], true}, {a1[1], false}, {b1[0], false}, {a2[0], false}, {b1[1], false}, {a1[2], false}, {a1[3], false}};
+  for (const auto& [upload, replaced] : order) {
+    std::optional<RedisRankStore::TakenJob> taken = store_->TakeJob("w");
+    ASSERT_TRUE(taken) << upload;
+    EXPECT_EQ(taken->job.upload, upload);
+    EXPECT_EQ(taken->replaced, replaced) << upload;
+    if (!replaced) EXPECT_EQ(taken->job.proof, "proof of " + taken->job.submission.id);
+    store_->FinishJob(taken->entryId, taken->job.proof.size());
+  }
+  EXPECT_FALSE(store_->TakeJob("w"));
+
+  // An address's share: a hundred waiting, from any number of its players.
+  for (int i = 0; i < RankStore::MAX_WAITING_PER_ADDRESS; ++i) ASSERT_GT(add("C", "c" + std::to_string(i)), 0) << i;
+  try {
+    add("C", "c-late");
+    ADD_FAILURE() << "an address past its share was queued";
+  } catch (const StoreError& error) {
+    EXPECT_EQ(error.reason(), RankStore::ADDRESS_FULL);
+  }
+  EXPECT_TRUE(store_->Uploads("c-late").empty());
+  EXPECT_GT(add("D", "d1"), 0);  // another address is not held up by it
+  // A refused upload spent no ticket: the same nonce goes through once there is room.
+  ASSERT_TRUE(store_->TakeJob("w"));
+  EXPECT_GT(store_->SubmitTicketed({"c-late", 10, 1}, "proof", "n" + std::to_string(nonce - 1), 4102444800, "C").value_or(0), 0);
+}
 
 // A restarted Redis has none of the scripts and none of the connections: each kind of call
 // heals on its first try.

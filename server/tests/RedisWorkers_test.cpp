@@ -34,14 +34,6 @@ class Redis {
     freeReplyObject(reply);
     return value;
   }
-  // The number of entries of an XREADGROUP answer (0 when none).
-  long long ReadGroup(const std::string& consumer) {
-    redisReply* reply = Command({"XREADGROUP", "GROUP", RedisRankStore::REPLAY_GROUP, consumer, "COUNT", "1", "STREAMS",
-                                 RedisRankStore::REPLAY_STREAM, ">"});
-    long long n = reply && reply->type == REDIS_REPLY_ARRAY && reply->elements == 1 ? reply->element[0]->element[1]->elements : 0;
-    freeReplyObject(reply);
-    return n;
-  }
   // Jobs delivered and not acknowledged.
   long long Unacknowledged() {
     redisReply* reply = Command({"XPENDING", RedisRankStore::REPLAY_STREAM, RedisRankStore::REPLAY_GROUP});
@@ -83,6 +75,11 @@ class RedisWorkersTest : public ::testing::Test {
     return ForgeUpload(server.Port(), id, record_, "none", Game().score, backend_->Folder() / "forge.log",
                        TicketFor(server, id).text);
   }
+  // A worker's take of the next job, as the workers take them, by a worker that then dies.
+  bool TakeAs(const std::string& consumer) {
+    RedisRankStore store(RedisAddress{.host = "127.0.0.1", .port = RedisPort()});
+    return store.TakeJob(consumer).has_value();
+  }
   std::unique_ptr<RankServerProcess> StartServer(std::vector<std::string> args) {
     args.insert(args.end(), {"--fixed-ticket-seed", std::to_string(Game().gameSeed)});
     return backend_->StartServer(args);
@@ -100,26 +97,28 @@ class RedisWorkersTest : public ::testing::Test {
 };
 
 TEST_F(RedisWorkersTest, AWorkerOfItsOwnTakesOverTheJobOfADeadOneAndRanksIt) {
-  // No local workers: the jobs wait on the stream.
+  // No local workers: the job waits in the queue, its address in the ring, none on the stream yet.
   auto server = StartServer({"--replay-workers", "0", "--verified-only", "--rate-limit", "off"});
   Redis redis(RedisPort());
   ASSERT_EQ(Upload(*server, "1").substr(0, 11), "200 pending");
-  EXPECT_EQ(redis.Integer({"XLEN", RedisRankStore::REPLAY_STREAM}), 1);
+  EXPECT_EQ(redis.Integer({"LLEN", RedisRankStore::REPLAY_RING}), 1);
+  EXPECT_EQ(redis.Integer({"XLEN", RedisRankStore::REPLAY_STREAM}), 0);
   EXPECT_EQ(UploadsOf(*server, "1").at(0).status, "pending");
 
   // A worker that took the job and died before it answered: the job stays delivered to it.
   redisReply* made = redis.Command({"XGROUP", "CREATE", RedisRankStore::REPLAY_STREAM, RedisRankStore::REPLAY_GROUP, "0", "MKSTREAM"});
   freeReplyObject(made);
-  ASSERT_EQ(redis.ReadGroup("gone-worker"), 1);
+  ASSERT_TRUE(TakeAs("gone-worker"));
   EXPECT_EQ(redis.Unacknowledged(), 1);
 
   auto worker = StartWorker("worker.log");
   UploadRow row = Settled(*server, "1");
   EXPECT_EQ(row.status, "verified") << row.reason << "\n" << WorkerLog("worker.log");
   EXPECT_NE(WorkerLog("worker.log").find("took over upload " + std::to_string(row.upload)), std::string::npos);
-  // Stored, acknowledged and gone from the stream.
+  // Stored, acknowledged and gone from the stream and the queue.
   EXPECT_EQ(redis.Unacknowledged(), 0);
   EXPECT_EQ(redis.Integer({"XLEN", RedisRankStore::REPLAY_STREAM}), 0);
+  EXPECT_EQ(redis.Integer({"LLEN", RedisRankStore::REPLAY_RING}), 0);
 
   // A new job goes to the live worker straight away; killed, a new one carries on.
   ASSERT_EQ(Upload(*server, "2").substr(0, 11), "200 pending");
@@ -140,7 +139,7 @@ TEST_F(RedisWorkersTest, AJobThatKeepsLosingItsWorkersIsRejectedWithTheReason) {
   const long long upload = UploadsOf(*server, "4").at(0).upload;
   redisReply* made = redis.Command({"XGROUP", "CREATE", RedisRankStore::REPLAY_STREAM, RedisRankStore::REPLAY_GROUP, "0", "MKSTREAM"});
   freeReplyObject(made);
-  ASSERT_EQ(redis.ReadGroup("gone-worker"), 1);
+  ASSERT_TRUE(TakeAs("gone-worker"));
   // Three workers already took it and died.
   redis.Integer({"HSET", RedisRankStore::UploadKey(upload), "attempts", "3"});
   auto worker = StartWorker("worker.log");

@@ -97,6 +97,16 @@ TEST_P(UploadStatusTest, AVerifiedScoreSurvivesTheTrimmingOfTheUploadList) {
   EXPECT_EQ(Top(ListKind::VerifiedOnly), (List{{"5", 40}}));
 }
 
+// Job i of many for the shared queue: an id and a ticket of its own, a hundred to an address
+// (each address's share).
+std::int64_t QueueJob(RedisRankStore& store, int i, const std::string& proof, const std::string& id = "") {
+  const std::string address = "10.0." + std::to_string(i / RankStore::MAX_WAITING_PER_ADDRESS) + ".1";
+  return store
+      .SubmitTicketed({id.empty() ? std::to_string(100000 + i) : id, i, 1}, proof, "nonce-" + std::to_string(i),
+                      4102444800, id.empty() ? address : "10.9.9.9")
+      .value_or(0);
+}
+
 // With no worker anywhere the stream of replay jobs would grow without end: past its bound an
 // upload with a proof is refused (the server answers 503) and the list is left as it was.
 TEST(RedisReplayStream, IsBoundedAndRefusesTheUploadPastIt) {
@@ -104,13 +114,11 @@ TEST(RedisReplayStream, IsBoundedAndRefusesTheUploadPastIt) {
   TempDir dir;
   RedisProcess redis(dir.Path());
   RedisRankStore store(RedisAddress{.host = "127.0.0.1", .port = redis.Port()});
-  for (int i = 0; i < RankStore::MAX_WAITING_REPLAYS; ++i) store.SubmitPending({"7", i, 1}, "proof");
-  EXPECT_THROW(store.SubmitPending({"8", 5, 1}, "proof"), StoreError);
-  auto top = store.TopOf(1, 100, ListKind::Default);
-  ASSERT_EQ(top.size(), 1u);
-  EXPECT_EQ(top[0].id, "7");
+  for (int i = 0; i < RankStore::MAX_WAITING_REPLAYS; ++i) ASSERT_GT(QueueJob(store, i, "proof"), 0) << i;
+  EXPECT_THROW(QueueJob(store, RankStore::MAX_WAITING_REPLAYS, "proof", "8"), StoreError);
+  EXPECT_FALSE(store.StandingOf("8", 1, 0, ListKind::Default));
   store.Submit({"8", 5, 1});  // proof-less uploads do not wait for a replay
-  EXPECT_EQ(store.TopOf(1, 100, ListKind::Default).size(), 2u);
+  EXPECT_TRUE(store.StandingOf("8", 1, 0, ListKind::Default));
 }
 
 // The proofs waiting on the stream are held to a byte cap as well; a finished job frees its
@@ -122,9 +130,9 @@ TEST(RedisReplayStream, HoldsItsProofsToAByteCap) {
   RedisRankStore store(RedisAddress{.host = "127.0.0.1", .port = redis.Port()});
   const std::string proof(std::size_t{1} << 20, 'p');
   const long long fits = RankStore::MAX_WAITING_PROOF_BYTES / static_cast<long long>(proof.size());
-  for (long long i = 0; i < fits; ++i) ASSERT_GT(store.SubmitPending({"7", i, 1}, proof), 0) << i;
+  for (int i = 0; i < fits; ++i) ASSERT_GT(QueueJob(store, i, proof), 0) << i;
   try {
-    store.SubmitPending({"8", 5, 1}, proof);
+    QueueJob(store, static_cast<int>(fits), proof, "8");
     ADD_FAILURE() << "a proof past the cap was queued";
   } catch (const StoreError& error) {
     EXPECT_EQ(error.reason(), RankStore::QUEUE_FULL);
@@ -133,15 +141,15 @@ TEST(RedisReplayStream, HoldsItsProofsToAByteCap) {
 
   // A worker's finished job: the next proof fits again, and finishing it twice frees it once.
   redisContext* c = redisConnect("127.0.0.1", redis.Port());
-  auto* first = static_cast<redisReply*>(redisCommand(c, "XRANGE %s - + COUNT 1", RedisRankStore::REPLAY_STREAM));
-  ASSERT_TRUE(first && first->type == REDIS_REPLY_ARRAY && first->elements == 1);
-  const std::string entry(first->element[0]->element[0]->str, first->element[0]->element[0]->len);
-  freeReplyObject(first);
+  freeReplyObject(redisCommand(c, "XGROUP CREATE %s %s 0 MKSTREAM", RedisRankStore::REPLAY_STREAM, RedisRankStore::REPLAY_GROUP));
   redisFree(c);
-  store.FinishJob(entry, proof.size());
-  store.FinishJob(entry, proof.size());
-  EXPECT_GT(store.SubmitPending({"8", 5, 1}, proof), 0);
-  EXPECT_THROW(store.SubmitPending({"9", 5, 1}, proof), StoreError);
+  std::optional<RedisRankStore::TakenJob> taken = store.TakeJob("test");
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->job.proof, proof);
+  store.FinishJob(taken->entryId, proof.size());
+  store.FinishJob(taken->entryId, proof.size());
+  EXPECT_GT(QueueJob(store, static_cast<int>(fits), proof, "8"), 0);
+  EXPECT_THROW(QueueJob(store, static_cast<int>(fits) + 1, proof, "9"), StoreError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, UploadStatusTest, ::testing::Values(Backend::Sqlite, Backend::Redis),
