@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <hiredis/hiredis.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "RedisRankStore.h"
 #include "support/RankServerProcess.h"
@@ -101,6 +105,36 @@ TEST_F(RedisRankStoreTest, EveryCallWorksOnTheFirstTryAfterARedisRestart) {
   redisFree(c);
   EXPECT_GT(store_->SubmitPending({"4", 60, 1}, "proof"), 0);
   EXPECT_EQ(store_->Uploads("4").size(), 1u);
+}
+
+// A Redis that stops answering (frozen, its sockets open, as behind a cut network): the
+// command caught in it fails after its timeout, the ones after it at once, on the pool and
+// on the upload writer alike, and the store works again soon after Redis answers.
+TEST_F(RedisRankStoreTest, AStoreThatStopsAnsweringFailsFastAndComesBack) {
+  ASSERT_TRUE(store_->Submit({"1", 10, 1}));
+  ASSERT_EQ(kill(redis_->Pid(), SIGSTOP), 0);
+  auto failsAfter = [](const std::function<void()>& work) {
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(work(), StoreError);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  const double first = failsAfter([&] { store_->TopOf(1, 10, ListKind::Default); });
+  EXPECT_GT(first, 0.3);  // a slow answer is waited for
+  EXPECT_LT(first, 1.0);
+  EXPECT_LT(failsAfter([&] { store_->Submit({"2", 20, 1}); }), 0.2);
+  EXPECT_LT(failsAfter([&] { store_->Uploads("1"); }), 0.2);
+
+  ASSERT_EQ(kill(redis_->Pid(), SIGCONT), 0);
+  bool back = false;
+  for (int i = 0; i < 40 && !back; ++i) {
+    try {
+      back = store_->Submit({"3", 30, 1});
+    } catch (const StoreError&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  EXPECT_TRUE(back);
+  EXPECT_EQ(store_->TopOf(1, 10, ListKind::Default).size(), 2u);
 }
 
 // Counts the commands clients (not scripts) send while `work` runs, as MONITOR shows them.

@@ -18,6 +18,7 @@ class RedisProcess {
 
   explicit RedisProcess(const std::filesystem::path& folder);
   int Port() const { return port_; }
+  int Pid() const { return process_->Pid(); }
   std::string Url() const { return "redis://127.0.0.1:" + std::to_string(port_) + "/0"; }
   // Killed (kill -9), everything it held gone with it.
   void Stop();
