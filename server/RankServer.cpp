@@ -164,16 +164,24 @@ void RankServer::Upload(const HttpRequest& request, HttpResponse& response) {
   if (!parsed.value) return Refuse(response, 400, parsed.error);
   try {
     // Refused before anything is kept: nobody posts as a player who holds a key without it.
+    if (!hasProof || !settings_.replayProofs) {
+      // The plain upload: its key check and the score go to the store as one step.
+      std::optional<bool> changed = store_.SubmitWithKey(*parsed.value, KeyHash(key));
+      if (!changed) return Refuse(response, 403, "wrong key for this id");
+      if (*changed && !settings_.verifiedOnly) Changed(*parsed.value);
+      response.SetContent("ok\n", "text/plain; charset=utf-8");
+      return;
+    }
     if (!KeyHolds(parsed.value->id, key)) return Refuse(response, 403, "wrong key for this id");
-    Keep(*parsed.value, hasProof && settings_.replayProofs ? &proof : nullptr, request.remoteAddress, response);
+    Keep(*parsed.value, proof, request.remoteAddress, response);
   } catch (const StoreError& error) {
     return StoreUnavailable(error, response);
   }
 }
 
-bool RankServer::KeyHolds(const std::string& id, const std::string& key) {
-  return store_.ClaimKey(id, key.empty() ? std::string() : TicketSeal::KeyHash(key));
-}
+std::string RankServer::KeyHash(const std::string& key) { return key.empty() ? std::string() : TicketSeal::KeyHash(key); }
+
+bool RankServer::KeyHolds(const std::string& id, const std::string& key) { return store_.ClaimKey(id, KeyHash(key)); }
 
 void RankServer::Ticket(const HttpRequest& request, HttpResponse& response) {
   if (request.target.find('?') != std::string::npos) return Refuse(response, 400, "query string on a ticket request");
@@ -193,14 +201,9 @@ void RankServer::Ticket(const HttpRequest& request, HttpResponse& response) {
   response.SetContent(answer.dump(), "application/json");
 }
 
-void RankServer::Keep(const Submission& submission, const std::string* proofText, const std::string& address,
+void RankServer::Keep(const Submission& submission, const std::string& proofText, const std::string& address,
                       HttpResponse& response) {
-  if (!proofText) {
-    if (store_.Submit(submission) && !settings_.verifiedOnly) Changed(submission);
-    response.SetContent("ok\n", "text/plain; charset=utf-8");
-    return;
-  }
-  std::optional<std::string> record = DecodeBase64Url(*proofText);
+  std::optional<std::string> record = DecodeBase64Url(proofText);
   if (!record || record->empty()) return Refuse(response, 400, "bad proof");
   if (record->size() > GameRecordCodec::kMaxRecordBytes) return Refuse(response, 413, "proof too large");
   auto reject = [&](const std::string& why) {

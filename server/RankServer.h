@@ -101,8 +101,10 @@ class RankServer : public HttpHandler {
   // The install key check of an upload or a ticket request: false when the id has a key and
   // this is not it.
   bool KeyHolds(const std::string& id, const std::string& key);
-  // The upload's answer once the form passed: stores it with its status.
-  void Keep(const Submission& submission, const std::string* proofText, const std::string& address,
+  // What the store keeps of a key: its hash; none for no key.
+  static std::string KeyHash(const std::string& key);
+  // The answer to an upload with a proof once the form and the key passed: stores it with its status.
+  void Keep(const Submission& submission, const std::string& proofText, const std::string& address,
             HttpResponse& response);
   void Static(const HttpRequest& request, HttpResponse& response);
   void Site(const HttpRequest& request, HttpResponse& response);

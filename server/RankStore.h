@@ -113,6 +113,12 @@ class RankStore {
   // The install key check of an id. The first key hash seen for an id is kept for good; from
   // then on only that hash passes. An id never seen with a key passes without one (empty).
   virtual bool ClaimKey(const std::string& id, const std::string& keyHash) = 0;
+  // ClaimKey, then Submit when the key holds: none when it does not (nothing kept), else what
+  // Submit returns. A store may fold both into one round trip.
+  virtual std::optional<bool> SubmitWithKey(const Submission& submission, const std::string& keyHash) {
+    if (!ClaimKey(submission.id, keyHash)) return std::nullopt;
+    return Submit(submission);
+  }
 
   // The best `count` entries of the level in place order.
   virtual std::vector<RankEntry> TopOf(int level, int count, ListKind kind) = 0;

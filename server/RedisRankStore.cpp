@@ -396,12 +396,19 @@ long long RedisRankStore::Script(LuaScript& script, const std::vector<std::strin
 }
 
 bool RedisRankStore::Submit(const Submission& submission) {
-  std::future<bool> changed;
+  return *Enqueue(Pending{submission, false, {}, {}});
+}
+
+std::optional<bool> RedisRankStore::SubmitWithKey(const Submission& submission, const std::string& keyHash) {
+  return Enqueue(Pending{submission, true, keyHash, {}});
+}
+
+std::optional<bool> RedisRankStore::Enqueue(Pending pending) {
+  std::future<std::optional<bool>> changed = pending.changed.get_future();
   {
     std::lock_guard lock(queueMutex_);
     if (stopping_) throw StoreError("redis: store is closing");
-    queue_.push_back(Pending{submission, {}});
-    changed = queue_.back().changed.get_future();
+    queue_.push_back(std::move(pending));
   }
   queueReady_.notify_one();
   return changed.get();
@@ -445,8 +452,10 @@ Reply NextReply(redisContext* context) {
 
 }  // namespace
 
-// Two pipelined round trips a batch: INCRBY reserves a run of arrival numbers per level, then
-// one ZADD GT per upload. Plain commands cost the Redis thread far less than a script would.
+// Two pipelined round trips a batch: INCRBY reserves a run of arrival numbers per level, with
+// each upload's key check beside it (HSETNX when it has a key, then HGET); then one ZADD GT per
+// upload whose key holds. Plain commands cost the Redis thread far less than a script would.
+// An upload refused for its key leaves a gap in the arrivals, which only order.
 void RedisRankStore::SendBatch(std::vector<Pending>& batch, bool mayRetry) {
   std::size_t answered = 0;
   const bool reused = writer_ != nullptr;
@@ -458,6 +467,11 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch, bool mayRetry) {
     for (const auto& [level, count] : counts) {
       Append(writer_.get(), {"INCRBY", ArrivalKey(level), std::to_string(count)});
     }
+    for (const Pending& pending : batch) {
+      if (!pending.checkKey) continue;
+      if (!pending.keyHash.empty()) Append(writer_.get(), {"HSETNX", PLAYER_KEYS, pending.submission.id, pending.keyHash});
+      Append(writer_.get(), {"HGET", PLAYER_KEYS, pending.submission.id});
+    }
     std::map<int, long long> nextArrival;
     for (const auto& [level, count] : counts) {
       Reply reply = NextReply(writer_.get());
@@ -466,11 +480,37 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch, bool mayRetry) {
       }
       nextArrival[level] = reply->integer - count + 1;
     }
+    // Per upload: the key holds, fails, or its check met an error (that upload fails alone).
+    enum class Key { Holds, Wrong, Failed };
+    std::vector<Key> keys(batch.size(), Key::Holds);
+    std::vector<std::string> keyErrors(batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const Pending& pending = batch[i];
+      if (!pending.checkKey) continue;
+      if (!pending.keyHash.empty()) {
+        Reply set = NextReply(writer_.get());
+        if (IsError(set.get(), "READONLY")) throw StoreError("redis: claim key: " + ErrorText(set.get()));
+        if (set->type == REDIS_REPLY_ERROR) {
+          keys[i] = Key::Failed;
+          keyErrors[i] = "redis: claim key: " + ErrorText(set.get());
+        }
+      }
+      Reply stored = NextReply(writer_.get());
+      if (keys[i] == Key::Failed) continue;
+      if (stored->type == REDIS_REPLY_NIL) {
+        keys[i] = pending.keyHash.empty() ? Key::Holds : Key::Wrong;
+      } else if (stored->type == REDIS_REPLY_STRING) {
+        keys[i] = std::string_view(stored->str, stored->len) == pending.keyHash ? Key::Holds : Key::Wrong;
+      } else {
+        keys[i] = Key::Failed;
+        keyErrors[i] = "redis: key of: unexpected reply";
+      }
+    }
     std::vector<bool> sent;
-    for (const Pending& pending : batch) {
-      const Submission& s = pending.submission;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const Submission& s = batch[i].submission;
       long long arrival = nextArrival[s.level]++;
-      sent.push_back(arrival < ARRIVALS);
+      sent.push_back(keys[i] == Key::Holds && arrival < ARRIVALS);
       if (!sent.back()) continue;
       long long packed = s.score * ARRIVALS + (ARRIVALS - 1 - arrival);
       Append(writer_.get(), {"ZADD", ListKey(s.level), "GT", "CH", std::to_string(packed), s.id});
@@ -502,6 +542,14 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch, bool mayRetry) {
     }
     std::size_t next = 0;
     for (std::size_t i = 0; i < batch.size(); ++i, ++answered) {
+      if (keys[i] == Key::Wrong) {
+        batch[i].changed.set_value(std::nullopt);
+        continue;
+      }
+      if (keys[i] == Key::Failed) {
+        batch[i].changed.set_exception(std::make_exception_ptr(StoreError(keyErrors[i])));
+        continue;
+      }
       if (!sent[i]) {
         batch[i].changed.set_exception(
             std::make_exception_ptr(StoreError("redis: the arrival counter of this level is exhausted")));

@@ -76,6 +76,8 @@ class RedisRankStore : public RankStore {
   bool UseTicket(const std::string& nonce, std::int64_t expires) override;
   // One hash field per id, set once.
   bool ClaimKey(const std::string& id, const std::string& keyHash) override;
+  // The key check rides the writer's pipeline with the upload: no round trip of its own.
+  std::optional<bool> SubmitWithKey(const Submission& submission, const std::string& keyHash) override;
 
   // The keys of a level; the hash tag keeps them on one Redis Cluster slot.
   static std::string ListKey(int level);
@@ -113,10 +115,15 @@ class RedisRankStore : public RankStore {
     std::string sha;
   };
 
+  // An upload for the writer; with checkKey its key is claimed first in the same pipeline,
+  // and `changed` is none when the key does not hold.
   struct Pending {
     Submission submission;
-    std::promise<bool> changed;
+    bool checkKey = false;
+    std::string keyHash;
+    std::promise<std::optional<bool>> changed;
   };
+  std::optional<bool> Enqueue(Pending pending);
 
   // The pending script; an empty nonce spends no ticket. 0: the ticket was used already.
   std::int64_t KeepPending(const Submission& s, const std::string& proof, const std::string& nonce,
