@@ -240,6 +240,38 @@ end
 return out
 )";
 
+// A batch of one level's proof-less uploads, in arrival order: each one's key check (when asked)
+// and, where it holds, its ZADD GT on the list and the accepted list. Per upload the answer is
+// 1 changed, 0 unchanged, -1 wrong key, -2 arrivals exhausted.
+// KEYS: list, accepted, arrivals, player keys. ARGV: span, then per upload: check (1/0), key
+// hash, id, score.
+constexpr const char* BATCH_SCRIPT = R"(
+local span = tonumber(ARGV[1])
+local n = (#ARGV - 1) / 4
+local arrival = redis.call('INCRBY', KEYS[3], n) - n
+local out = {}
+for i = 0, n - 1 do
+  local check, hash, id, score = ARGV[2 + 4 * i], ARGV[3 + 4 * i], ARGV[4 + 4 * i], ARGV[5 + 4 * i]
+  local holds = true
+  if check == '1' then
+    if hash ~= '' then redis.call('HSETNX', KEYS[4], id, hash) end
+    local stored = redis.call('HGET', KEYS[4], id)
+    if stored then holds = stored == hash else holds = hash == '' end
+  end
+  arrival = arrival + 1
+  if not holds then
+    out[#out + 1] = -1
+  elseif arrival >= span then
+    out[#out + 1] = -2
+  else
+    local packed = string.format('%.0f', tonumber(score) * span + (span - 1 - arrival))
+    out[#out + 1] = redis.call('ZADD', KEYS[1], 'GT', 'CH', packed, id)
+    redis.call('ZADD', KEYS[2], 'GT', packed, id)
+  end
+end
+return out
+)";
+
 std::string LoadScript(redisContext* context, const char* body) {
   Reply reply = Run(context, {"SCRIPT", "LOAD", body});
   if (reply->type != REDIS_REPLY_STRING) throw StoreError("redis: SCRIPT LOAD failed");
@@ -272,7 +304,7 @@ RedisRankStore::RedisRankStore(RedisAddress address, long long maxWaitingBytes)
     script->sha = LoadScript(connection.get(), script->body);
   }
   GiveBack(std::move(connection));
-  writerThread_ = std::thread([this] { WriterLoop(); });
+  for (int i = 0; i < WRITERS; ++i) writerThreads_.emplace_back([this] { WriterLoop(); });
 }
 
 RedisRankStore::~RedisRankStore() {
@@ -281,7 +313,7 @@ RedisRankStore::~RedisRankStore() {
     stopping_ = true;
   }
   queueReady_.notify_all();
-  writerThread_.join();
+  for (std::thread& writer : writerThreads_) writer.join();
 }
 
 RedisRankStore::Connection RedisRankStore::Connect() {
@@ -416,6 +448,7 @@ std::optional<bool> RedisRankStore::Enqueue(Pending pending) {
 
 void RedisRankStore::WriterLoop() {
   constexpr std::size_t MAX_BATCH = 512;
+  Connection writer;
   std::vector<Pending> batch;
   for (;;) {
     {
@@ -427,7 +460,7 @@ void RedisRankStore::WriterLoop() {
         queue_.pop_front();
       }
     }
-    SendBatch(batch, true);
+    SendBatch(writer, batch, true);
     batch.clear();
   }
 }
@@ -452,115 +485,71 @@ Reply NextReply(redisContext* context) {
 
 }  // namespace
 
-// Two pipelined round trips a batch: INCRBY reserves a run of arrival numbers per level, with
-// each upload's key check beside it (HSETNX when it has a key, then HGET); then one ZADD GT per
-// upload whose key holds. Plain commands cost the Redis thread far less than a script would.
-// An upload refused for its key leaves a gap in the arrivals, which only order.
-void RedisRankStore::SendBatch(std::vector<Pending>& batch, bool mayRetry) {
+// One round trip a batch: per level one script call reserves the run of arrival numbers,
+// checks each upload's key and adds the ones whose key holds, all the levels' calls in one
+// pipeline. A script per batch, not per upload, costs the Redis thread little beside the
+// ZADDs themselves. EVAL with the text (Redis caches it by digest) never meets NOSCRIPT.
+void RedisRankStore::SendBatch(Connection& writer, std::vector<Pending>& batch, bool mayRetry) {
   std::size_t answered = 0;
-  const bool reused = writer_ != nullptr;
+  const bool reused = writer != nullptr;
   try {
     reachability_.ThrowIfDown();
-    if (!writer_) writer_ = Connect();
-    std::map<int, long long> counts;
-    for (const Pending& pending : batch) ++counts[pending.submission.level];
-    for (const auto& [level, count] : counts) {
-      Append(writer_.get(), {"INCRBY", ArrivalKey(level), std::to_string(count)});
-    }
-    for (const Pending& pending : batch) {
-      if (!pending.checkKey) continue;
-      if (!pending.keyHash.empty()) Append(writer_.get(), {"HSETNX", PLAYER_KEYS, pending.submission.id, pending.keyHash});
-      Append(writer_.get(), {"HGET", PLAYER_KEYS, pending.submission.id});
-    }
-    std::map<int, long long> nextArrival;
-    for (const auto& [level, count] : counts) {
-      Reply reply = NextReply(writer_.get());
-      if (reply->type != REDIS_REPLY_INTEGER) {
-        throw StoreError("redis: arrival counter: " + (reply->type == REDIS_REPLY_ERROR ? ErrorText(reply.get()) : "unexpected reply"));
+    if (!writer) writer = Connect();
+    std::map<int, std::vector<std::size_t>> levels;
+    for (std::size_t i = 0; i < batch.size(); ++i) levels[batch[i].submission.level].push_back(i);
+    const std::string span = std::to_string(ARRIVALS);
+    for (const auto& [level, members] : levels) {
+      std::vector<std::string> command{"EVAL", BATCH_SCRIPT, "4", ListKey(level), AcceptedKey(level), ArrivalKey(level),
+                                       PLAYER_KEYS, span};
+      command.reserve(command.size() + 4 * members.size());
+      for (std::size_t i : members) {
+        const Pending& pending = batch[i];
+        command.push_back(pending.checkKey ? "1" : "0");
+        command.push_back(pending.keyHash);
+        command.push_back(pending.submission.id);
+        command.push_back(std::to_string(pending.submission.score));
       }
-      nextArrival[level] = reply->integer - count + 1;
-    }
-    // Per upload: the key holds, fails, or its check met an error (that upload fails alone).
-    enum class Key { Holds, Wrong, Failed };
-    std::vector<Key> keys(batch.size(), Key::Holds);
-    std::vector<std::string> keyErrors(batch.size());
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-      const Pending& pending = batch[i];
-      if (!pending.checkKey) continue;
-      if (!pending.keyHash.empty()) {
-        Reply set = NextReply(writer_.get());
-        if (IsError(set.get(), "READONLY")) throw StoreError("redis: claim key: " + ErrorText(set.get()));
-        if (set->type == REDIS_REPLY_ERROR) {
-          keys[i] = Key::Failed;
-          keyErrors[i] = "redis: claim key: " + ErrorText(set.get());
-        }
-      }
-      Reply stored = NextReply(writer_.get());
-      if (keys[i] == Key::Failed) continue;
-      if (stored->type == REDIS_REPLY_NIL) {
-        keys[i] = pending.keyHash.empty() ? Key::Holds : Key::Wrong;
-      } else if (stored->type == REDIS_REPLY_STRING) {
-        keys[i] = std::string_view(stored->str, stored->len) == pending.keyHash ? Key::Holds : Key::Wrong;
-      } else {
-        keys[i] = Key::Failed;
-        keyErrors[i] = "redis: key of: unexpected reply";
-      }
-    }
-    std::vector<bool> sent;
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-      const Submission& s = batch[i].submission;
-      long long arrival = nextArrival[s.level]++;
-      sent.push_back(keys[i] == Key::Holds && arrival < ARRIVALS);
-      if (!sent.back()) continue;
-      long long packed = s.score * ARRIVALS + (ARRIVALS - 1 - arrival);
-      Append(writer_.get(), {"ZADD", ListKey(s.level), "GT", "CH", std::to_string(packed), s.id});
-      // A proof-less upload has no verdict to look up later, so it keeps no record of its own:
-      // one more script call per upload cost a third of the upload rate.
-      Append(writer_.get(), {"ZADD", AcceptedKey(s.level), "GT", std::to_string(packed), s.id});
+      Append(writer.get(), command);
     }
     // Acknowledged means on a replica: WAIT rides the same pipeline, after the writes.
     if (address_.replicas > 0) {
-      Append(writer_.get(), {"WAIT", std::to_string(address_.replicas), std::to_string(address_.replicaWaitMs)});
+      Append(writer.get(), {"WAIT", std::to_string(address_.replicas), std::to_string(address_.replicaWaitMs)});
     }
     std::vector<Reply> replies;
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-      if (!sent[i]) continue;
-      Reply reply = NextReply(writer_.get());
-      // The accepted entry: an error there fails the upload too.
-      Reply other = NextReply(writer_.get());
-      if (other->type == REDIS_REPLY_ERROR && reply->type != REDIS_REPLY_ERROR) reply = std::move(other);
+    for (const auto& [level, members] : levels) {
+      Reply reply = NextReply(writer.get());
       // A primary turned replica refuses every write: the batch goes to the one named now.
       if (IsError(reply.get(), "READONLY")) throw StoreError("redis: upload: " + ErrorText(reply.get()));
+      if (reply->type == REDIS_REPLY_ARRAY && reply->elements != members.size()) {
+        throw StoreError("redis: upload: unexpected reply");
+      }
       replies.push_back(std::move(reply));
     }
     if (address_.replicas > 0) {
-      Reply wait = NextReply(writer_.get());
+      Reply wait = NextReply(writer.get());
       if (wait->type != REDIS_REPLY_INTEGER || wait->integer < address_.replicas) {
         throw StoreError("redis: the uploads reached " + std::to_string(wait->type == REDIS_REPLY_INTEGER ? wait->integer : 0) +
                          " replicas in " + std::to_string(address_.replicaWaitMs) + " ms");
       }
     }
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < batch.size(); ++i, ++answered) {
-      if (keys[i] == Key::Wrong) {
-        batch[i].changed.set_value(std::nullopt);
-        continue;
-      }
-      if (keys[i] == Key::Failed) {
-        batch[i].changed.set_exception(std::make_exception_ptr(StoreError(keyErrors[i])));
-        continue;
-      }
-      if (!sent[i]) {
-        batch[i].changed.set_exception(
-            std::make_exception_ptr(StoreError("redis: the arrival counter of this level is exhausted")));
-        continue;
-      }
-      Reply& reply = replies[next++];
-      if (reply->type == REDIS_REPLY_INTEGER) {
-        batch[i].changed.set_value(reply->integer > 0);
-      } else {
-        std::string what = reply->type == REDIS_REPLY_ERROR ? ErrorText(reply.get()) : "unexpected reply";
-        batch[i].changed.set_exception(std::make_exception_ptr(StoreError("redis: upload: " + what)));
+    // From here every upload gets its answer; none is sent again.
+    answered = batch.size();
+    std::size_t group = 0;
+    for (const auto& [level, members] : levels) {
+      const redisReply* reply = replies[group++].get();
+      for (std::size_t k = 0; k < members.size(); ++k) {
+        std::promise<std::optional<bool>>& changed = batch[members[k]].changed;
+        const redisReply* one = reply->type == REDIS_REPLY_ARRAY ? reply->element[k] : nullptr;
+        if (one && one->type == REDIS_REPLY_INTEGER && one->integer >= 0) {
+          changed.set_value(one->integer > 0);
+        } else if (one && one->type == REDIS_REPLY_INTEGER && one->integer == -1) {
+          changed.set_value(std::nullopt);
+        } else {
+          std::string what = one && one->type == REDIS_REPLY_INTEGER ? "the arrival counter of this level is exhausted"
+                             : reply->type == REDIS_REPLY_ERROR      ? ErrorText(reply)
+                                                                     : "unexpected reply";
+          changed.set_exception(std::make_exception_ptr(StoreError("redis: upload: " + what)));
+        }
       }
     }
   } catch (const StoreError& failure) {
@@ -568,10 +557,10 @@ void RedisRankStore::SendBatch(std::vector<Pending>& batch, bool mayRetry) {
     if (TimedOut(failure)) reachability_.MarkDown(failure.what());
     // The connection is in an unknown state: drop it. The unanswered uploads fail; one that was
     // stored all the same is left as it is by a retry of the same score.
-    writer_.reset();
+    writer.reset();
     // The kept connection may have outlived its Redis (a restart): nothing was answered yet,
     // so the batch goes once more on a fresh one.
-    if ((reused || readOnly) && answered == 0 && mayRetry && !TimedOut(failure)) return SendBatch(batch, false);
+    if ((reused || readOnly) && answered == 0 && mayRetry && !TimedOut(failure)) return SendBatch(writer, batch, false);
     auto error = std::current_exception();
     for (std::size_t i = answered; i < batch.size(); ++i) batch[i].changed.set_exception(error);
   }

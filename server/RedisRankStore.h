@@ -27,12 +27,15 @@ namespace orbit::server {
 // score always wins; on equal scores the earlier arrival has the larger number. ZADD GT then
 // keeps each player's best, and an equal score never replaces the earlier one. Scores up to
 // 2^20 and 2^33 arrivals per level stay exact in the set's 53-bit doubles.
-// Uploads queue for one writer connection that sends whatever has queued up as one pipeline,
-// so many uploads share a round trip; queries use a pool of connections. The arrival counter
-// is a Redis key of its own per level, so server processes sharing the store agree on it.
+// Uploads queue for a few writer threads, each with a connection of its own, that send whatever
+// has queued up as one pipeline, so many uploads share a round trip; queries use a pool of
+// connections. The arrival counter is a Redis key of its own per level, so server processes
+// sharing the store agree on it.
 class RedisRankStore : public RankStore {
  public:
   static constexpr long long ARRIVALS = 1LL << 33;
+  // Writer threads: while one waits on its round trip another sends what queued meanwhile.
+  static constexpr int WRITERS = 4;
 
   explicit RedisRankStore(RedisAddress address, long long maxWaitingBytes = MAX_WAITING_PROOF_BYTES);
   ~RedisRankStore() override;
@@ -147,7 +150,8 @@ class RedisRankStore : public RankStore {
   Connection Take(bool& pooled);
   void GiveBack(Connection connection);
   void WriterLoop();
-  void SendBatch(std::vector<Pending>& batch, bool mayRetry);
+  // `writer`: the calling writer thread's own connection, opened when missing, dropped on failure.
+  void SendBatch(Connection& writer, std::vector<Pending>& batch, bool mayRetry);
 
   RedisAddress address_;
   long long maxWaitingBytes_;
@@ -158,12 +162,11 @@ class RedisRankStore : public RankStore {
   std::mutex mutex_;
   std::vector<Connection> idle_;
 
-  Connection writer_;
   std::mutex queueMutex_;
   std::condition_variable queueReady_;
   std::deque<Pending> queue_;
   bool stopping_ = false;
-  std::thread writerThread_;
+  std::vector<std::thread> writerThreads_;
 };
 
 }  // namespace orbit::server

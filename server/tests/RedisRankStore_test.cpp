@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "RedisRankStore.h"
@@ -166,6 +167,37 @@ TEST_F(RedisRankStoreTest, AFullUploadListCostsOneRoundTrip) {
   EXPECT_EQ(uploads.front().submission.score, RankStore::KEPT_UPLOADS + 2);
   EXPECT_EQ(uploads.front().reason, "version");
   EXPECT_LE(commands, 2);
+}
+
+// A plain upload's key check rides its write: one command from the client, and the id's first
+// key holds from then on, as ClaimKey keeps it.
+TEST_F(RedisRankStoreTest, AnUploadWithItsKeyCheckIsOneCommand) {
+  struct Case {
+    Submission submission;
+    std::string keyHash;
+    std::optional<bool> changed;  // none: the key does not hold
+  } cases[] = {
+      {{"1", 10, 1}, "", true},         // never seen with a key
+      {{"2", 10, 1}, "h2", true},       // claims its key
+      {{"2", 20, 1}, "h2", true},
+      {{"2", 15, 1}, "h2", false},      // no better
+      {{"2", 30, 1}, "other", std::nullopt},
+      {{"2", 40, 1}, "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<bool> changed;
+    int commands = ClientCommands(redis_->Port(), [&] { changed = store_->SubmitWithKey(c.submission, c.keyHash); });
+    EXPECT_EQ(changed, c.changed) << c.submission.id << " " << c.submission.score << " " << c.keyHash;
+    EXPECT_EQ(commands, 1) << c.submission.id << " " << c.submission.score;
+  }
+  EXPECT_TRUE(store_->ClaimKey("2", "h2"));
+  EXPECT_FALSE(store_->ClaimKey("2", ""));
+  EXPECT_TRUE(store_->ClaimKey("1", ""));
+  auto top = store_->Top(1, 10);
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_EQ(top[0].id, "2");
+  EXPECT_EQ(top[1].id, "1");
+  EXPECT_EQ(store_->TopOf(1, 10, ListKind::Default)[0].score, 20);
 }
 
 // Redis gone: the client gets a plain 503; where and why stays in the server's log.
