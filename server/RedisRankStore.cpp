@@ -294,13 +294,14 @@ RedisRankStore::RedisRankStore(RedisAddress address, long long maxWaitingBytes)
       finish_{FINISH_SCRIPT, {}},
       take_{TAKE_SCRIPT, {}},
       uploads_{UPLOADS_SCRIPT, {}},
-      standing_{STANDING_SCRIPT, {}} {
+      standing_{STANDING_SCRIPT, {}},
+      batch_{BATCH_SCRIPT, {}} {
   // Fails early on a store that is not there or too old for ZADD GT (before 6.2).
   Connection connection = Connect();
   Reply reply = Run(connection.get(), {"ZADD", "orbitleap:rank:probe", "GT", "0", "probe"});
   if (reply->type == REDIS_REPLY_ERROR) throw StoreError("redis: ZADD GT: " + ErrorText(reply.get()));
   Run(connection.get(), {"DEL", "orbitleap:rank:probe"});
-  for (LuaScript* script : {&record_, &pending_, &resolve_, &finish_, &take_, &uploads_, &standing_}) {
+  for (LuaScript* script : {&record_, &pending_, &resolve_, &finish_, &take_, &uploads_, &standing_, &batch_}) {
     script->sha = LoadScript(connection.get(), script->body);
   }
   GiveBack(std::move(connection));
@@ -488,8 +489,8 @@ Reply NextReply(redisContext* context) {
 // One round trip a batch: per level one script call reserves the run of arrival numbers,
 // checks each upload's key and adds the ones whose key holds, all the levels' calls in one
 // pipeline. A script per batch, not per upload, costs the Redis thread little beside the
-// ZADDs themselves. EVAL with the text (Redis caches it by digest) never meets NOSCRIPT.
-void RedisRankStore::SendBatch(Connection& writer, std::vector<Pending>& batch, bool mayRetry) {
+// ZADDs themselves; by its digest, as EVAL would have Redis hash the text on every call.
+void RedisRankStore::SendBatch(Connection& writer, std::vector<Pending>& batch, bool mayRetry, bool mayReload) {
   std::size_t answered = 0;
   const bool reused = writer != nullptr;
   try {
@@ -498,8 +499,13 @@ void RedisRankStore::SendBatch(Connection& writer, std::vector<Pending>& batch, 
     std::map<int, std::vector<std::size_t>> levels;
     for (std::size_t i = 0; i < batch.size(); ++i) levels[batch[i].submission.level].push_back(i);
     const std::string span = std::to_string(ARRIVALS);
+    std::string sha;
+    {
+      std::lock_guard lock(mutex_);
+      sha = batch_.sha;
+    }
     for (const auto& [level, members] : levels) {
-      std::vector<std::string> command{"EVAL", BATCH_SCRIPT, "4", ListKey(level), AcceptedKey(level), ArrivalKey(level),
+      std::vector<std::string> command{"EVALSHA", sha, "4", ListKey(level), AcceptedKey(level), ArrivalKey(level),
                                        PLAYER_KEYS, span};
       command.reserve(command.size() + 4 * members.size());
       for (std::size_t i : members) {
@@ -516,8 +522,10 @@ void RedisRankStore::SendBatch(Connection& writer, std::vector<Pending>& batch, 
       Append(writer.get(), {"WAIT", std::to_string(address_.replicas), std::to_string(address_.replicaWaitMs)});
     }
     std::vector<Reply> replies;
+    std::size_t unknownScript = 0;
     for (const auto& [level, members] : levels) {
       Reply reply = NextReply(writer.get());
+      if (IsError(reply.get(), "NOSCRIPT")) ++unknownScript;
       // A primary turned replica refuses every write: the batch goes to the one named now.
       if (IsError(reply.get(), "READONLY")) throw StoreError("redis: upload: " + ErrorText(reply.get()));
       if (reply->type == REDIS_REPLY_ARRAY && reply->elements != members.size()) {
@@ -531,6 +539,15 @@ void RedisRankStore::SendBatch(Connection& writer, std::vector<Pending>& batch, 
         throw StoreError("redis: the uploads reached " + std::to_string(wait->type == REDIS_REPLY_INTEGER ? wait->integer : 0) +
                          " replicas in " + std::to_string(address_.replicaWaitMs) + " ms");
       }
+    }
+    if (unknownScript == levels.size() && mayReload) {
+      // Redis restarted, or its scripts were flushed: nothing ran; load it and send once more.
+      sha = LoadScript(writer.get(), batch_.body);
+      {
+        std::lock_guard lock(mutex_);
+        batch_.sha = sha;
+      }
+      return SendBatch(writer, batch, mayRetry, false);
     }
     // From here every upload gets its answer; none is sent again.
     answered = batch.size();
@@ -560,7 +577,7 @@ void RedisRankStore::SendBatch(Connection& writer, std::vector<Pending>& batch, 
     writer.reset();
     // The kept connection may have outlived its Redis (a restart): nothing was answered yet,
     // so the batch goes once more on a fresh one.
-    if ((reused || readOnly) && answered == 0 && mayRetry && !TimedOut(failure)) return SendBatch(writer, batch, false);
+    if ((reused || readOnly) && answered == 0 && mayRetry && !TimedOut(failure)) return SendBatch(writer, batch, false, mayReload);
     auto error = std::current_exception();
     for (std::size_t i = answered; i < batch.size(); ++i) batch[i].changed.set_exception(error);
   }

@@ -151,14 +151,15 @@ class RedisRankStore : public RankStore {
   void GiveBack(Connection connection);
   void WriterLoop();
   // `writer`: the calling writer thread's own connection, opened when missing, dropped on failure.
-  void SendBatch(Connection& writer, std::vector<Pending>& batch, bool mayRetry);
+  // `mayReload`: a script Redis no longer knows is loaded and the batch sent once more.
+  void SendBatch(Connection& writer, std::vector<Pending>& batch, bool mayRetry, bool mayReload = true);
 
   RedisAddress address_;
   long long maxWaitingBytes_;
   // Shared by the pool and the writer: once one command found the primary out of reach, the
   // rest fail at once until the background re-check reaches it again.
   RedisReachability reachability_;
-  LuaScript record_, pending_, resolve_, finish_, take_, uploads_, standing_;
+  LuaScript record_, pending_, resolve_, finish_, take_, uploads_, standing_, batch_;
   std::mutex mutex_;
   std::vector<Connection> idle_;
 

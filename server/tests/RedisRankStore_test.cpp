@@ -198,6 +198,13 @@ TEST_F(RedisRankStoreTest, AnUploadWithItsKeyCheckIsOneCommand) {
   EXPECT_EQ(top[0].id, "2");
   EXPECT_EQ(top[1].id, "1");
   EXPECT_EQ(store_->TopOf(1, 10, ListKind::Default)[0].score, 20);
+
+  // Scripts flushed: the batch's script is loaded again and the upload goes through.
+  redisContext* c = redisConnect("127.0.0.1", redis_->Port());
+  freeReplyObject(redisCommand(c, "SCRIPT FLUSH"));
+  redisFree(c);
+  EXPECT_EQ(store_->SubmitWithKey({"2", 50, 1}, "h2"), std::optional<bool>(true));
+  EXPECT_EQ(store_->Top(1, 1)[0].score, 50);
 }
 
 // Redis gone: the client gets a plain 503; where and why stays in the server's log.
