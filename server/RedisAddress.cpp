@@ -84,8 +84,10 @@ std::optional<RedisAddress> ParseSentinel(std::string_view url) {
     if (db.empty() || ec != std::errc() || end != db.data() + db.size() || address.database < 0) return std::nullopt;
   }
   // A primary that fails over must not lose what it acknowledged: a write waits for a replica.
+  // A replica on the same network acknowledges in milliseconds; the wait is short so a store
+  // out of reach still becomes a 503 within a second (the command timeout includes it).
   address.replicas = 1;
-  address.replicaWaitMs = 1000;
+  address.replicaWaitMs = 300;
   return address;
 }
 

@@ -60,7 +60,7 @@ std::string ServerUsage() {
          "                       redis-sentinel://HOST:PORT[,HOST:PORT...]/MASTER/DB (the primary the\n"
          "                       sentinels name; a write is acknowledged once a replica has it)\n"
          "  --redis-replicas N:MS  Redis: a write is acknowledged once N replicas have it, waiting\n"
-         "                       at most MS (else 503); default 1:1000 through sentinels, 0:0\n"
+         "                       at most MS (else 503); default 1:300 through sentinels, 0:0\n"
          "                       (no wait) on redis://\n"
          "  --data DIR           SQLite data folder (default ./rank-data)\n"
          "  --sync normal|full   SQLite: normal survives a killed server, full a power cut too\n"
