@@ -28,6 +28,15 @@ int CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
+// The final answers' statuses: without the interim 100s.
+std::vector<int> Finals(const std::string& answers) {
+  std::vector<int> finals;
+  for (int status : Statuses(answers)) {
+    if (status != 100) finals.push_back(status);
+  }
+  return finals;
+}
+
 // A kept-alive connection that has had one answer: the server has taken it.
 std::unique_ptr<RawConnection> Served(int port, const std::string& source) {
   auto connection = std::make_unique<RawConnection>(port, source);
@@ -199,6 +208,56 @@ TEST_F(HttpServerTest, EachConnectionLimitHolds) {
     std::string many = std::string("GET ") + LIST + " HTTP/1.1\r\nHost: x\r\n";
     for (int i = 0; i < 11; ++i) many += "X-" + std::to_string(i) + ": 1\r\n";
     EXPECT_EQ(RawHttp(server->Port(), many + "\r\n").status, 431);
+  }
+}
+
+// "Expect: 100-continue" as clients send it: the body with the header, right after it without
+// waiting, or once "100 Continue" is in; small, over curl's 1 KiB and proof-sized. Both posts
+// on one kept-alive connection get their answer, the second closes it.
+TEST_F(HttpServerTest, PostsWithExpectContinueAreAnswered) {
+  auto server = Start();
+  enum class Mode { Together, Split, Waited };
+  struct Case {
+    const char* what;
+    Mode mode;
+    std::size_t proof;
+  };
+  const std::vector<Case> cases = {
+      {"together, small", Mode::Together, 100}, {"together, 1.5 KiB", Mode::Together, 1500},
+      {"together, 40 KB", Mode::Together, 40000}, {"split, small", Mode::Split, 100},
+      {"split, 1.5 KiB", Mode::Split, 1500}, {"split, 40 KB", Mode::Split, 40000},
+      {"waited, small", Mode::Waited, 100}, {"waited, 1.5 KiB", Mode::Waited, 1500},
+      {"waited, 40 KB", Mode::Waited, 40000},
+  };
+  for (const Case& c : cases) {
+    RawConnection connection(server->Port());
+    ASSERT_TRUE(connection.Open()) << c.what;
+    std::string answers;
+    for (int i = 0; i < 2; ++i) {
+      const std::string request =
+          Upload("id=4&score=1&level=1&proof=" + std::string(c.proof, 'A'),
+                 std::string("Expect: 100-continue\r\n") + (i == 1 ? "Connection: close\r\n" : ""));
+      const std::size_t split = request.find("\r\n\r\n") + 4;
+      if (c.mode == Mode::Together) {
+        connection.Send(request);
+      } else {
+        connection.Send(request.substr(0, split));
+        if (c.mode == Mode::Waited) {
+          std::string interim = connection.ReadAnswers(1, 3s);
+          EXPECT_TRUE(interim.starts_with("HTTP/1.1 100 Continue\r\n\r\n")) << c.what << "\n" << interim;
+          answers += interim;
+        } else {
+          std::this_thread::sleep_for(20ms);
+        }
+        connection.Send(request.substr(split));
+      }
+      for (int wait = 0; wait < 30 && Finals(answers).size() < static_cast<std::size_t>(i + 1); ++wait)
+        answers += connection.Read(100ms);
+    }
+    if (!connection.Closed()) connection.Read(3s);
+    std::vector<int> finals = Finals(answers);
+    EXPECT_EQ(finals, (std::vector<int>{200, 200})) << c.what << "\n" << answers;
+    EXPECT_TRUE(connection.Closed()) << c.what;
   }
 }
 
