@@ -25,17 +25,6 @@
 
 namespace {
 
-// Pixels of the box whose colour is near `want`.
-int Near(const engine::Image& frame, engine::Rect box, std::array<int, 3> want, int tolerance) {
-  int n = 0;
-  for (int y = std::max(0, int(box.y)); y < std::min(frame.height, int(box.y + box.height)); ++y)
-    for (int x = std::max(0, int(box.x)); x < std::min(frame.width, int(box.x + box.width)); ++x) {
-      auto p = engine::GlTest::At(frame, x, y);
-      if (std::abs(p[0] - want[0]) + std::abs(p[1] - want[1]) + std::abs(p[2] - want[2]) < tolerance) ++n;
-    }
-  return n;
-}
-
 // The player's uploads carry the install key the game's ticket request tied to its id.
 std::string KeyOf(const std::string& id, const std::string& me) {
   return id == me ? "&key=" + vrel::GameData::GetInstance()->GetInstallKey() : std::string();
@@ -82,9 +71,9 @@ TEST(RankPanelDrawn, PlayersRowIsRedAndTheBadgeShows) {
         ->GetComponent<engine::RectTransform>()->ScreenRect();
   };
   // Text covers part of its box: a few dozen pixels of its colour are plenty.
-  EXPECT_GT(Near(panel, rowScore(3), {255, 0, 0}, 120), 30) << "the player's row is not red";
-  EXPECT_EQ(Near(panel, rowScore(2), {255, 0, 0}, 120), 0);
-  EXPECT_GT(Near(panel, rowScore(2), {255, 255, 255}, 90), 30) << "another row is not white";
+  EXPECT_GT(engine::GlTest::CountNear(panel, rowScore(3), {255, 0, 0}, 120), 30) << "the player's row is not red";
+  EXPECT_EQ(engine::GlTest::CountNear(panel, rowScore(2), {255, 0, 0}, 120), 0);
+  EXPECT_GT(engine::GlTest::CountNear(panel, rowScore(2), {255, 255, 255}, 90), 30) << "another row is not white";
   controller->OnClickClose();
   run.h.RunSeconds(0.6f);
 
@@ -98,7 +87,7 @@ TEST(RankPanelDrawn, PlayersRowIsRedAndTheBadgeShows) {
   run.Keep(hud, "hud_badge");
   const engine::Rect badge = run.ui->hud_rank_info->transform().parent()->gameObject()
                                  ->GetComponent<engine::RectTransform>()->ScreenRect();
-  EXPECT_GT(Near(hud, badge, {0x35, 0xC4, 0xF0}, 60), badge.width * badge.height / 3) << "the badge is not drawn";
+  EXPECT_GT(engine::GlTest::CountNear(hud, badge, {0x35, 0xC4, 0xF0}, 60), badge.width * badge.height / 3) << "the badge is not drawn";
 
   orbit::RankAddress::SetOverride("");
   orbit::GameData::rank_info.reset();
@@ -158,8 +147,8 @@ TEST(RankPanelDrawn, OpensScrolledToThePlayersRowAndScrollsWithinTheList) {
   run.Keep(shown, "rank_list_27th_of_40");
   auto score = [&](int place) { return column->transform().GetChild(place - 1)->GetChild(1)->gameObject()
                                     ->GetComponent<engine::RectTransform>()->ScreenRect(); };
-  EXPECT_GT(Near(shown, score(kMine + 1), {255, 0, 0}, 120), 30) << "the player's row is not drawn red";
-  EXPECT_GT(Near(shown, score(kMine), {255, 255, 255}, 90), 30) << "the row above is not drawn";
+  EXPECT_GT(engine::GlTest::CountNear(shown, score(kMine + 1), {255, 0, 0}, 120), 30) << "the player's row is not drawn red";
+  EXPECT_GT(engine::GlTest::CountNear(shown, score(kMine), {255, 255, 255}, 90), 30) << "the row above is not drawn";
 
   // A drag up of 200 pixels over 10 frames moves the rows with the finger, then coasts on.
   const engine::Rect window = windowRect();

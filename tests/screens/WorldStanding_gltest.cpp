@@ -24,16 +24,6 @@
 
 namespace {
 
-int Near(const engine::Image& frame, engine::Rect box, std::array<int, 3> want, int tolerance) {
-  int n = 0;
-  for (int y = std::max(0, int(box.y)); y < std::min(frame.height, int(box.y + box.height)); ++y)
-    for (int x = std::max(0, int(box.x)); x < std::min(frame.width, int(box.x + box.width)); ++x) {
-      auto p = engine::GlTest::At(frame, x, y);
-      if (std::abs(p[0] - want[0]) + std::abs(p[1] - want[1]) + std::abs(p[2] - want[2]) < tolerance) ++n;
-    }
-  return n;
-}
-
 engine::Rect ScreenRectOf(engine::Component* c) { return c->GetComponent<engine::RectTransform>()->ScreenRect(); }
 
 struct Case {
@@ -83,7 +73,7 @@ TEST_P(WorldStandingDrawn, GameOverLineAndAroundMePage) {
   run.Keep(over, std::string("game_over_world_rank_") + c.language);
   EXPECT_TRUE(run.ui->curentRankText->gameObject()->activeInHierarchy()) << "the rank line went";
   const engine::Rect line = ScreenRectOf(world);
-  EXPECT_GT(Near(over, line, {0xFF, 0xD5, 0x4A}, 90), 40) << "the world line is not drawn";
+  EXPECT_GT(engine::GlTest::CountNear(over, line, {0xFF, 0xD5, 0x4A}, 90), 40) << "the world line is not drawn";
   const engine::Rect rankLine = ScreenRectOf(run.ui->curentRankText.Get());
   EXPECT_TRUE(line.y + line.height <= rankLine.y + 2 || line.y >= rankLine.y + rankLine.height - 2)
       << "the world line overlaps the rank line";
@@ -111,9 +101,9 @@ TEST_P(WorldStandingDrawn, GameOverLineAndAroundMePage) {
   EXPECT_EQ(text(0, 0)->text, "#1");
   EXPECT_EQ(text(2, 0)->text, "#3");
   EXPECT_EQ(text(2, 1)->text, "270");
-  EXPECT_GT(Near(around, ScreenRectOf(text(2, 1)), {255, 0, 0}, 120), 30) << "the player's row is not red";
-  EXPECT_EQ(Near(around, ScreenRectOf(text(1, 1)), {255, 0, 0}, 120), 0);
-  EXPECT_GT(Near(around, ScreenRectOf(text(1, 1)), {255, 255, 255}, 90), 30) << "the row above is not white";
+  EXPECT_GT(engine::GlTest::CountNear(around, ScreenRectOf(text(2, 1)), {255, 0, 0}, 120), 30) << "the player's row is not red";
+  EXPECT_EQ(engine::GlTest::CountNear(around, ScreenRectOf(text(1, 1)), {255, 0, 0}, 120), 0);
+  EXPECT_GT(engine::GlTest::CountNear(around, ScreenRectOf(text(1, 1)), {255, 255, 255}, 90), 30) << "the row above is not white";
 
   // Back to the top list.
   run.h.Tap({button.x + button.width / 2, button.y + button.height / 2});

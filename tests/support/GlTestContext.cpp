@@ -1,5 +1,6 @@
 #include "support/GlTestContext.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -42,6 +43,16 @@ Matrix4 GlTest::PixelProjection(int width, int height) {
 
 std::array<uint8_t, 4> GlTest::At(const Image& image, int x, int yFromBottom) {
   return image.Pixel(x, image.height - 1 - yFromBottom);
+}
+
+int GlTest::CountNear(const Image& image, Rect box, std::array<int, 3> want, int tolerance) {
+  int n = 0;
+  for (int y = std::max(0, int(box.y)); y < std::min(image.height, int(box.y + box.height)); ++y)
+    for (int x = std::max(0, int(box.x)); x < std::min(image.width, int(box.x + box.width)); ++x) {
+      auto p = At(image, x, y);
+      if (std::abs(p[0] - want[0]) + std::abs(p[1] - want[1]) + std::abs(p[2] - want[2]) < tolerance) ++n;
+    }
+  return n;
 }
 
 const std::filesystem::path& GlTest::TempDir() {

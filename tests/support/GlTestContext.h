@@ -31,6 +31,9 @@ class GlTest : public ::testing::Test {
                                  int height = GlTestContext::kHeight);
   // Pixel at (x, y) counted from the bottom-left, as GL and our layout space count.
   static std::array<uint8_t, 4> At(const Image& image, int x, int yFromBottom);
+  // Pixels of `box` (counted from the bottom-left) whose colour is within `tolerance` of
+  // `want` (summed over red, green and blue).
+  static int CountNear(const Image& image, Rect box, std::array<int, 3> want, int tolerance);
 
  protected:
   void SetUp() override;
