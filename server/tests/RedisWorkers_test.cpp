@@ -18,10 +18,7 @@ namespace {
 
 using List = std::vector<std::pair<std::string, long long>>;
 
-const RecordedGame& Game() {
-  static const RecordedGame game = PlayOneGame(7, 0.8f);
-  return game;
-}
+const RecordedGame& Game() { return SharedGame(); }
 
 // A plain connection of the test's own, to look at the stream as Redis keeps it.
 class Redis {

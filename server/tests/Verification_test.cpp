@@ -20,12 +20,7 @@ namespace {
 
 using List = std::vector<std::pair<std::string, long long>>;
 
-// One real game for every test of this process: the bot's first game of seed 7, half a
-// minute long.
-const RecordedGame& Game() {
-  static const RecordedGame game = PlayOneGame(7, 0.8f);
-  return game;
-}
+const RecordedGame& Game() { return SharedGame(); }
 
 class VerificationTest : public ::testing::TestWithParam<Backend> {
  protected:

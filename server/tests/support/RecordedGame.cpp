@@ -21,4 +21,9 @@ RecordedGame PlayOneGame(std::uint32_t seed, float skill) {
   return RecordedGame{game.record, game.score, decoded.record ? decoded.record->seed : 0};
 }
 
+const RecordedGame& SharedGame() {
+  static const RecordedGame game = PlayOneGame(7, 0.8f);
+  return game;
+}
+
 }  // namespace orbit::server::testing

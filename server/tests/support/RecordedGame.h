@@ -16,6 +16,10 @@ struct RecordedGame {
 };
 RecordedGame PlayOneGame(std::uint32_t seed, float skill);
 
+// One real game for every test of this process, played once: the bot's first game of seed 7
+// at skill 0.8, half a minute long.
+const RecordedGame& SharedGame();
+
 // The game's data folder the replays read.
 std::string AssetsDir();
 
